@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Colors.h"
+
+namespace quillon {
+
+// One relay of the plan: closed from On to Off (whole seconds into the cycle, both inclusive).
+struct TPData {
+    int32_t On = 0;
+    int32_t Off = 0;
+    std::string Name;
+    TColor Color = 0;
+    double TarV = 5.0;
+    double TolV = 0.1;
+};
+
+constexpr int32_t kRelayCount = 8;
+constexpr int32_t kMaxSpanSecs = 300;
+constexpr size_t kMaxTextLength = 15;
+
+// The test plan and the settings edited with it.
+struct TTestPlan {
+    std::array<TPData, kRelayCount> Plan = DefaultPlan();
+    int32_t PSMAX = 6;
+    int32_t PSCount = 6;
+    int32_t RepeatCycleSecs = 900;
+    int32_t CountdownTotalSecs = 3600;
+    int32_t ViewCycles = 2;
+    int32_t ViewSpanSecs = 900 * 2;
+    int32_t LogDivisor = 1;
+    std::string CustomerStr;
+    std::string RefNumStr;
+    double ADTareV = 0.0;
+    bool SettingsDirty = false;
+
+    static std::array<TPData, kRelayCount> DefaultPlan();
+
+    // 0 valid and the diagram's span arrived, 1 valid but the span still moving, 2 invalid.
+    uint8_t PlanState() const;
+
+    int32_t TargetSpanSecs() const { return RepeatCycleSecs * ViewCycles; }
+
+    // Shortest and longest closed span relay i may have with PSCount relays nested.
+    int32_t MinSpan(int32_t i) const { return 2 * (PSCount - 1 - i) + 1; }
+    static int32_t MaxSpan(int32_t i) { return kMaxSpanSecs - 2 * i; }
+
+    // Bring relay i's span into its limits by moving Off, respectively On.
+    void FitOffToOn(int32_t i);
+    void FitOnToOff(int32_t i);
+
+    // One step of the automatic correction: shift the plan toward On = 0 for relay 0, pull
+    // spans into their limits and move the view span halfway toward its target.
+    void CorrectionStep();
+};
+
+}  // namespace quillon

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quillon {
+
+// A moment of local wall-clock time, broken down.
+struct TLocalTime {
+    int32_t Year = 0;
+    int32_t Month = 0;
+    int32_t Day = 0;
+    int32_t Hour = 0;
+    int32_t Minute = 0;
+    int32_t Second = 0;
+    int32_t Millisecond = 0;
+};
+
+class TLocalClock {
+public:
+    virtual ~TLocalClock() = default;
+    virtual TLocalTime Now() const = 0;
+};
+
+// The system's local time.
+class TSystemClock final : public TLocalClock {
+public:
+    TLocalTime Now() const override;
+};
+
+}  // namespace quillon

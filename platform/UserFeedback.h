@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The operator-facing side effects the window may cause outside itself.
+class TUserFeedback {
+public:
+    virtual ~TUserFeedback() = default;
+    virtual void Beep() = 0;
+    // The platform's error box for an error that escaped a handler.
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+}  // namespace quillon
