@@ -1,0 +1,199 @@
+#include "support/DFileStreams.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Exceptions.h"
+#include "tests/common/ScratchFiles.h"
+
+namespace quillon {
+namespace {
+
+using testkit::ReadWholeFile;
+using testkit::TScratchFolder;
+using testkit::WriteWholeFile;
+
+TEST(DFileOpenArgs, OptionByteTable) {
+    constexpr uint32_t RW = kGenericRead | kGenericWrite;
+    constexpr uint32_t Normal = kFileAttributeNormal;
+    struct Case {
+        TDFileFlags Options;
+        uint32_t Rights, ShareMode;
+        TDFileDisposition Disposition;
+        uint32_t Flags;
+        int OpenFlags, Lock;
+    };
+    const Case Cases[] = {
+        {0x00, 0, 3, fdOpenExisting, Normal, O_RDONLY, LOCK_SH},
+        {0x01, 0, 3, fdCreateNew, Normal, O_RDONLY | O_CREAT | O_EXCL, LOCK_SH},
+        {0x02, 0, 3, fdOpenAlways, Normal, O_RDONLY | O_CREAT, LOCK_SH},
+        {0x04, kGenericRead, 3, fdOpenExisting, Normal, O_RDONLY, LOCK_SH},
+        {0x08, kGenericWrite, 3, fdOpenExisting, Normal, O_WRONLY, LOCK_SH},
+        {0x0D, RW, 3, fdCreateNew, Normal, O_RDWR | O_CREAT | O_EXCL, LOCK_SH},
+        {0x0F, RW, 3, fdCreateAlways, Normal, O_RDWR | O_CREAT | O_TRUNC, LOCK_SH},
+        {0x10, 0, 2, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
+        {0x20, 0, 1, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
+        {0x30, 0, 0, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
+        {0x40, 0, 3, fdOpenExisting, Normal | kFileFlagNoBuffering, O_RDONLY | O_DIRECT, LOCK_SH},
+        {0x80, 0, 7, fdOpenExisting, Normal | kFileFlagDeleteOnClose, O_RDONLY, LOCK_SH},
+        {0xB0, 0, 4, fdOpenExisting, Normal | kFileFlagDeleteOnClose, O_RDONLY, LOCK_EX},
+        {0xFF, RW, 4, fdCreateAlways, Normal | kFileFlagNoBuffering | kFileFlagDeleteOnClose,
+         O_RDWR | O_CREAT | O_TRUNC | O_DIRECT, LOCK_EX},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "options 0x" << std::hex << int(C.Options));
+        const TDFileOpenArgs Args = DFileOpenArgs(C.Options);
+        EXPECT_EQ(Args.Rights, C.Rights);
+        EXPECT_EQ(Args.ShareMode, C.ShareMode);
+        EXPECT_EQ(Args.Disposition, C.Disposition);
+        EXPECT_EQ(Args.FlagsAndAttributes, C.Flags);
+        EXPECT_EQ(Args.OpenFlags, C.OpenFlags | O_CLOEXEC);
+        EXPECT_EQ(Args.LockOperation, C.Lock);
+    }
+}
+
+TEST(SystemErrorText, SystemTextWithoutLineBreakOrEmpty) {
+    const std::string Text = SystemErrorText(ENOENT);
+    EXPECT_EQ(Text, std::strerror(ENOENT));
+    ASSERT_FALSE(Text.empty());
+    EXPECT_NE(Text.back(), '\n');
+    EXPECT_EQ(SystemErrorText(999999), "");
+    EXPECT_EQ(SystemErrorText(0xFFFFFFFFu), "");
+}
+
+class DFileStreamTest : public ::testing::Test {
+  protected:
+    TScratchFolder Folder;
+    const std::string Path = Folder / "file.txt";
+
+    // The message the open failure must carry, for code.
+    std::string Message(const char* Verb, int Code) const {
+        return Verb + Path + ", error " + std::to_string(Code) + ": " + SystemErrorText(Code);
+    }
+    void ExpectOpenError(TDFileFlags Options, const char* Verb, int Code) {
+        try {
+            TDFileStream Stream(Path, Options);
+            ADD_FAILURE() << "opened with 0x" << std::hex << int(Options);
+        } catch (const EFOpenError& Error) {
+            EXPECT_STREQ(Error.ClassName(), "EFOpenError");
+            EXPECT_EQ(Error.what(), Message(Verb, Code));
+        }
+    }
+};
+
+TEST_F(DFileStreamTest, CreateAlwaysReplacesAnExistingFileAndCreatesAMissingOne) {
+    for (const bool Existing : {true, false}) {
+        SCOPED_TRACE(Existing ? "existing" : "missing");
+        if (Existing) {
+            WriteWholeFile(Path, "old contents that must go");
+        }
+        {
+            TDFileStream Stream(Path, dfCreate | dfAlways | dfRead | dfWrite);
+            EXPECT_EQ(Stream.FileName(), Path);
+            EXPECT_EQ(Stream.Seek(0, soEnd), 0);
+            EXPECT_EQ(Stream.WriteStr("new"), 3);
+            EXPECT_EQ(Stream.Seek(0, soBeginning), 0);
+            char Buffer[8] = {};
+            EXPECT_EQ(Stream.Read(Buffer, sizeof Buffer), 3);
+            EXPECT_STREQ(Buffer, "new");
+        }
+        EXPECT_EQ(ReadWholeFile(Path), "new");
+        std::filesystem::remove(Path);
+    }
+}
+
+TEST_F(DFileStreamTest, OpenAlwaysKeepsAnExistingFile) {
+    WriteWholeFile(Path, "kept");
+    { TDFileStream Stream(Path, dfAlways | dfWrite); }
+    EXPECT_EQ(ReadWholeFile(Path), "kept");
+    std::filesystem::remove(Path);
+    { TDFileStream Stream(Path, dfAlways | dfWrite); }
+    EXPECT_TRUE(std::filesystem::exists(Path));
+}
+
+TEST_F(DFileStreamTest, CreateNewRefusesAnExistingFileAndLeavesIt) {
+    WriteWholeFile(Path, "earlier log");
+    ExpectOpenError(dfCreate, "Cannot create file ", EEXIST);
+    ExpectOpenError(dfCreate | dfRead | dfWrite, "Cannot create file ", EEXIST);
+    EXPECT_EQ(ReadWholeFile(Path), "earlier log");
+}
+
+TEST_F(DFileStreamTest, OpenExistingRefusesAMissingFile) {
+    ExpectOpenError(dfRead, "Cannot open file ", ENOENT);
+    ExpectOpenError(0, "Cannot open file ", ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(Path));
+}
+
+TEST_F(DFileStreamTest, DenyingHoldersExcludeOthersUntilClosed) {
+    WriteWholeFile(Path, "held");
+    {
+        TDFileStream Sharing(Path, dfRead | dfWrite);
+        TDFileStream AlsoSharing(Path, dfRead);
+        ExpectOpenError(dfRead | dfDenyWrite, "Cannot open file ", EWOULDBLOCK);
+    }
+    {
+        auto Holder = std::make_unique<TDFileStream>(Path, dfRead | dfWrite | dfDenyRead);
+        ExpectOpenError(dfRead, "Cannot open file ", EWOULDBLOCK);
+        // A refused replacing open must not have emptied the holder's file.
+        ExpectOpenError(dfCreate | dfAlways | dfWrite, "Cannot create file ", EWOULDBLOCK);
+        EXPECT_EQ(ReadWholeFile(Path), "held");
+        Holder.reset();
+        TDFileStream Later(Path, dfRead | dfDenyRead | dfDenyWrite);
+    }
+}
+
+TEST_F(DFileStreamTest, DeleteOnCloseRemovesTheFile) {
+    {
+        TDFileStream Stream(Path, dfCreate | dfWrite | dfDeleteOnClose);
+        EXPECT_EQ(Stream.WriteStr("scratch"), 7);
+        EXPECT_TRUE(std::filesystem::exists(Path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path));
+}
+
+TEST_F(DFileStreamTest, NotifiesOnCloseAfterWritingOrDeleting) {
+    WriteWholeFile(Path, "x");
+    const std::pair<TDFileFlags, bool> Cases[] = {{dfRead, false},
+                                                  {0, false},
+                                                  {dfWrite, true},
+                                                  {dfRead | dfWrite, true},
+                                                  {dfDeleteOnClose, true}};
+    for (const auto& [Options, Notify] : Cases) {
+        TDFileStream Stream(Path, Options);
+        EXPECT_EQ(Stream.NotifyOnClose(), Notify) << int(Options);
+    }
+}
+
+TEST_F(DFileStreamTest, WriteStrCountsBytesAndNeverRaises) {
+    {
+        TDFileStream Stream(Path, dfCreate | dfWrite);
+        EXPECT_EQ(Stream.WriteStr(""), 0);
+        EXPECT_EQ(Stream.Seek(0, soCurrent), 0);
+        EXPECT_EQ(Stream.WriteStr("Prüf,\"x\"\r\n"), 11);  // bytes, ü is two
+    }
+    EXPECT_EQ(ReadWholeFile(Path), "Prüf,\"x\"\r\n");
+    TDFileStream ReadOnly(Path, dfRead);
+    EXPECT_EQ(ReadOnly.WriteStr("more"), 0);
+    EXPECT_EQ(ReadOnly.LastError(), static_cast<uint32_t>(EBADF));
+}
+
+TEST_F(DFileStreamTest, NoBufferingOpensDirect) {
+    std::unique_ptr<TDFileStream> Stream;
+    try {
+        Stream = std::make_unique<TDFileStream>(Path, dfCreate | dfWrite | dfNoBuffering);
+    } catch (const EFOpenError& Error) {
+        GTEST_SKIP() << "this file system takes no direct I/O: " << Error.what();
+    }
+    EXPECT_NE(fcntl(Stream->Handle(), F_GETFL) & O_DIRECT, 0);
+    // Like the unbuffered Windows handle, it takes only sector-sized, aligned writes.
+    EXPECT_EQ(Stream->WriteStr("abc"), 0);
+}
+
+}  // namespace
+}  // namespace quillon
