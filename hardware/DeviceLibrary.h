@@ -7,7 +7,7 @@ namespace quillon {
 // The seven calls of the maker's USB device library. Every call but GetDevices returns 0
 // on success and an error code otherwise.
 class TDeviceLibrary {
-public:
+  public:
     virtual ~TDeviceLibrary() = default;
     // Bit j set: a device at index j.
     virtual uint32_t GetDevices() = 0;

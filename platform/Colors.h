@@ -23,8 +23,14 @@ constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clBtnText = clSystemColor | 18;
 constexpr TColor clBtnHighlight = clSystemColor | 20;
 
-constexpr uint8_t RedOf(TColor c) { return c & 0xFF; }
-constexpr uint8_t GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t BlueOf(TColor c) { return (c >> 16) & 0xFF; }
+constexpr uint8_t RedOf(TColor c) {
+    return c & 0xFF;
+}
+constexpr uint8_t GreenOf(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr uint8_t BlueOf(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 }  // namespace quillon

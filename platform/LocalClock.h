@@ -16,14 +16,14 @@ struct TLocalTime {
 };
 
 class TLocalClock {
-public:
+  public:
     virtual ~TLocalClock() = default;
     virtual TLocalTime Now() const = 0;
 };
 
 // The system's local time.
 class TSystemClock final : public TLocalClock {
-public:
+  public:
     TLocalTime Now() const override;
 };
 

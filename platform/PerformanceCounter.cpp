@@ -4,7 +4,9 @@
 
 namespace quillon {
 
-int64_t TMonotonicCounter::Frequency() const { return 1'000'000'000; }
+int64_t TMonotonicCounter::Frequency() const {
+    return 1'000'000'000;
+}
 
 int64_t TMonotonicCounter::Count() const {
     timespec now{};

@@ -6,7 +6,7 @@ namespace quillon {
 
 // A monotonic high-resolution counter and its counts per second.
 class TPerformanceCounter {
-public:
+  public:
     virtual ~TPerformanceCounter() = default;
     virtual int64_t Frequency() const = 0;
     virtual int64_t Count() const = 0;
@@ -14,7 +14,7 @@ public:
 
 // The machine's monotonic clock in nanoseconds.
 class TMonotonicCounter final : public TPerformanceCounter {
-public:
+  public:
     int64_t Frequency() const override;
     int64_t Count() const override;
 };

@@ -7,7 +7,7 @@ namespace quillon {
 // A named lock held for the life of the object. The kernel drops it when the holding
 // process dies, so a crashed copy never blocks the next start.
 class TSingleInstanceLock {
-public:
+  public:
     TSingleInstanceLock(const std::string& folder, const std::string& name);
     ~TSingleInstanceLock();
     TSingleInstanceLock(const TSingleInstanceLock&) = delete;
@@ -18,7 +18,7 @@ public:
     // The per-user runtime folder ($XDG_RUNTIME_DIR), or the temporary folder without one.
     static std::string DefaultFolder();
 
-private:
+  private:
     int Fd_ = -1;
     bool Owned_ = false;
 };

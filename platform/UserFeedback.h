@@ -6,7 +6,7 @@ namespace quillon {
 
 // The operator-facing side effects the window may cause outside itself.
 class TUserFeedback {
-public:
+  public:
     virtual ~TUserFeedback() = default;
     virtual void Beep() = 0;
     // The platform's error box for an error that escaped a handler.

@@ -8,7 +8,7 @@ namespace quillon {
 // the minimum instead. A maximum below the position still moves the position (and emits
 // valueChanged), as the operator's own move would.
 class TTrackBar : public QSlider {
-public:
+  public:
     explicit TTrackBar(QWidget* parent);
     void SetMax(int max);
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quillon {
+
+constexpr int32_t kNoDevice = -1;
+constexpr int32_t kAllRelaysOpen = 255;
+
+// Which boards are in use and the relay words (bit i set: relay i open).
+struct TBenchState {
+    int32_t RelayDevice = kNoDevice;
+    int32_t ADDevice = kNoDevice;
+    int32_t RelayOut = kAllRelaysOpen;   // last read from or written to the relay board
+    int32_t RelayGoal = kAllRelaysOpen;  // what the relay recovery must reach
+};
+
+}  // namespace quillon

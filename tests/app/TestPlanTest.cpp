@@ -1,0 +1,177 @@
+#include "app/TestPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quillon {
+namespace {
+
+// Runs correction steps until the plan's verdict is 0, collecting a value after each step.
+template <typename Get>
+std::vector<int32_t> StepsUntilSettled(TTestPlan& plan, Get get, int limit = 40) {
+    std::vector<int32_t> seen;
+    while (plan.PlanState() != 0 && limit-- > 0) {
+        plan.CorrectionStep();
+        seen.push_back(get(plan));
+    }
+    return seen;
+}
+
+TEST(TestPlan, DefaultsAreTheDesignedPlan) {
+    const TTestPlan plan;
+    EXPECT_EQ(plan.PSMAX, 6);
+    EXPECT_EQ(plan.PSCount, 6);
+    EXPECT_EQ(plan.RepeatCycleSecs, 900);
+    EXPECT_EQ(plan.CountdownTotalSecs, 3600);
+    EXPECT_EQ(plan.ViewCycles, 2);
+    EXPECT_EQ(plan.LogDivisor, 1);
+    const TColor colors[] = {0xFFC000, 0xFF00FF, 0x00C0FF, 0xA0A0A0,
+                             0x3030FF, 0x30C030, 0xFF3030, 0x80FFF0};
+    for (int i = 0; i < kRelayCount; ++i) {
+        const TPData& p = plan.Plan[i];
+        EXPECT_EQ(p.Name, "PS" + std::to_string(i + 1));
+        EXPECT_EQ(p.On, i);
+        EXPECT_EQ(p.Off, 16 - i);
+        EXPECT_EQ(p.Color, colors[i]);
+        EXPECT_EQ(p.TarV, 5.0);
+        EXPECT_EQ(p.TolV, 0.1);
+    }
+    EXPECT_EQ(plan.PlanState(), 0);
+}
+
+TEST(TestPlan, DefaultPlanIsLeftAloneByTheCorrection) {
+    TTestPlan plan;
+    const auto before = plan.Plan;
+    plan.CorrectionStep();
+    for (int i = 0; i < kRelayCount; ++i) {
+        EXPECT_EQ(plan.Plan[i].On, before[i].On);
+        EXPECT_EQ(plan.Plan[i].Off, before[i].Off);
+    }
+    EXPECT_FALSE(plan.SettingsDirty);
+    EXPECT_EQ(plan.PlanState(), 0);
+}
+
+TEST(TestPlan, VerdictRules) {
+    struct Case {
+        const char* what;
+        void (*change)(TTestPlan&);
+        uint8_t verdict;
+    };
+    const Case cases[] = {
+        {"first relay not at 0", [](TTestPlan& p) { p.Plan[0].On = 1; }, 2},
+        {"Off at the cycle's end", [](TTestPlan& p) { p.Plan[0].Off = p.RepeatCycleSecs; }, 2},
+        {"equal On values", [](TTestPlan& p) { p.Plan[2].On = p.Plan[1].On; }, 2},
+        {"equal Off values", [](TTestPlan& p) { p.Plan[2].Off = p.Plan[1].Off; }, 2},
+        {"span above 300", [](TTestPlan& p) { p.Plan[0].Off = 301; }, 2},
+        {"last span zero", [](TTestPlan& p) { p.Plan[5].Off = p.Plan[5].On; }, 2},
+        {"relay beyond the count ignored", [](TTestPlan& p) { p.Plan[6].On = 0; }, 0},
+        {"view span still moving", [](TTestPlan& p) { p.ViewSpanSecs = 1000; }, 1},
+        {"one relay: 300 limit not judged",
+         [](TTestPlan& p) {
+             p.PSCount = 1;
+             p.Plan[0].Off = 500;
+         },
+         0},
+        {"one relay: zero span", [](TTestPlan& p) { p.PSCount = 1, p.Plan[0].Off = 0; }, 2},
+    };
+    for (const Case& c : cases) {
+        TTestPlan plan;
+        c.change(plan);
+        EXPECT_EQ(plan.PlanState(), c.verdict) << c.what;
+    }
+}
+
+TEST(TestPlan, CorrectionShiftsWholePlanToStartAtZero) {
+    const std::pair<int32_t, std::vector<int32_t>> cases[] = {
+        {5, {2, 1, 0}},
+        {100, {50, 25, 12, 6, 3, 1, 0}},
+        {-7, {-3, -1, 0}},
+    };
+    for (const auto& [start, expected] : cases) {
+        TTestPlan plan;
+        for (int i = 0; i < plan.PSCount; ++i) {
+            plan.Plan[i].On += start;
+            plan.Plan[i].Off += start;
+        }
+        EXPECT_EQ(StepsUntilSettled(plan, [](const TTestPlan& p) { return p.Plan[0].On; }),
+                  expected)
+            << start;
+        for (int i = 0; i < plan.PSCount; ++i) {
+            EXPECT_EQ(plan.Plan[i].On, i) << "spans and distances kept";
+            EXPECT_EQ(plan.Plan[i].Off, 16 - i);
+        }
+        EXPECT_TRUE(plan.SettingsDirty);
+    }
+}
+
+TEST(TestPlan, CorrectionZoomsViewSpanInHalvingSteps) {
+    TTestPlan plan;
+    plan.ViewSpanSecs = 1800;
+    plan.ViewCycles = 1;
+    EXPECT_EQ(StepsUntilSettled(plan, [](const TTestPlan& p) { return p.ViewSpanSecs; }),
+              (std::vector<int32_t>{1350, 1125, 1012, 956, 928, 914, 907, 903, 901, 900}));
+    plan.ViewCycles = 4;
+    EXPECT_EQ(StepsUntilSettled(plan, [](const TTestPlan& p) { return p.ViewSpanSecs; }),
+              (std::vector<int32_t>{2250, 2925, 3263, 3432, 3516, 3558, 3579, 3590, 3595, 3598,
+                                    3599, 3600}));
+    EXPECT_FALSE(plan.SettingsDirty) << "the view span is not a stored setting";
+}
+
+TEST(TestPlan, CorrectionPullsSpansIntoLimitsMovingOff) {
+    TTestPlan plan;
+    plan.PSCount = 8;
+    plan.Plan[0].Off = 14;   // needs 15 with eight relays
+    plan.Plan[3].Off = 400;  // beyond 300 - 2*3
+    plan.CorrectionStep();
+    EXPECT_EQ(plan.Plan[0].On, 0);
+    EXPECT_EQ(plan.Plan[0].Off, 15);
+    EXPECT_EQ(plan.Plan[3].On, 3);
+    EXPECT_EQ(plan.Plan[3].Off, 3 + 294);
+    EXPECT_TRUE(plan.SettingsDirty);
+}
+
+TEST(TestPlan, CorrectionLeavesOrderFaultsAlone) {
+    TTestPlan plan;
+    plan.Plan[2].On = plan.Plan[1].On;
+    for (int step = 0; step < 50; ++step) {
+        plan.CorrectionStep();
+    }
+    EXPECT_EQ(plan.PlanState(), 2);
+    EXPECT_EQ(plan.Plan[2].On, 1);
+}
+
+TEST(TestPlan, FittingKeepsOneEdgeAndUsesSpanLimits) {
+    TTestPlan plan;
+    plan.PSCount = 8;
+    EXPECT_EQ(plan.MinSpan(0), 15);
+    EXPECT_EQ(plan.MinSpan(7), 1);
+    EXPECT_EQ(TTestPlan::MaxSpan(7), 286);
+
+    struct Case {
+        int32_t relay, on, off;
+        bool moveOff;
+        int32_t expectedOn, expectedOff;
+    };
+    const Case cases[] = {
+        {0, 0, 10, true, 0, 15},      {0, 0, 10, false, -5, 10}, {7, 7, 400, true, 7, 293},
+        {7, 7, 400, false, 114, 400}, {7, 9, 9, true, 9, 10},    {3, 3, 10, true, 3, 12},
+        {0, 5, 2, false, -13, 2},
+    };
+    for (const Case& c : cases) {
+        TTestPlan p = plan;
+        p.Plan[c.relay].On = c.on;
+        p.Plan[c.relay].Off = c.off;
+        if (c.moveOff) {
+            p.FitOffToOn(c.relay);
+        } else {
+            p.FitOnToOff(c.relay);
+        }
+        EXPECT_EQ(p.Plan[c.relay].On, c.expectedOn) << c.relay << " " << c.on << ".." << c.off;
+        EXPECT_EQ(p.Plan[c.relay].Off, c.expectedOff) << c.relay << " " << c.on << ".." << c.off;
+        EXPECT_FALSE(p.SettingsDirty);
+    }
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/LocalClock.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/UserFeedback.h"
+
+namespace quillon {
+
+// A performance counter the test advances by hand.
+class TFakeCounter final : public TPerformanceCounter {
+  public:
+    int64_t Frequency() const override { return Hz; }
+    int64_t Count() const override { return Now; }
+    void AdvanceSeconds(double secs) {
+        Now += static_cast<int64_t>(secs * static_cast<double>(Hz));
+    }
+
+    int64_t Hz = 10'000'000;
+    int64_t Now = 1'000'000;
+};
+
+// A local clock set by the test.
+class TFakeClock final : public TLocalClock {
+  public:
+    TLocalTime Now() const override { return Time; }
+    TLocalTime Time{2024, 3, 14, 9, 5, 7, 0};
+};
+
+// Counts beeps and keeps the error boxes that would have been shown.
+class TFakeFeedback final : public TUserFeedback {
+  public:
+    void Beep() override { ++Beeps; }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+
+    int Beeps = 0;
+    std::vector<std::string> Errors;
+};
+
+}  // namespace quillon

@@ -1,0 +1,16 @@
+#include "ui/Label.h"
+
+namespace quillon {
+
+TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(parent) {
+    SetCaption(caption);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    Caption_ = caption;
+    QString shown = QString::fromStdString(caption);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setText(shown);
+}
+
+}  // namespace quillon
