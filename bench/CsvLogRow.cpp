@@ -1,0 +1,62 @@
+// The cost of one logged row: one write and one data flush, in a folder on the temp disk.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/CsvLog.h"
+
+namespace quillon {
+namespace {
+
+TLogRow TypicalRow() {
+    TLogRow Row;
+    Row.Time = {2024, 3, 14, 9, 5, 7, 0};
+    Row.CustomerStr = "Bench 4";
+    Row.RefNumStr = "RN-2024-0314";
+    Row.PSCount = 8;
+    Row.TarV = {12, 5, 3.3, 24, 15, 9, 48, 1.8};
+    Row.RelayOut = 0xF0;
+    Row.Readings = {11.98, 5.01, 3.3, 23.97, 0.02, 0, -0.01, 0.03};
+    Row.CountdownTotalSecs = 3600;
+    Row.OverallLeftSecs = 2533;
+    return Row;
+}
+
+void BM_CsvLogRow(benchmark::State& State) {
+    std::string Pattern =
+        (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+    const std::string Folder = mkdtemp(Pattern.data());
+    {
+        TCsvLog Log(Folder, [](int32_t Y, int32_t M, int32_t D) {
+            return std::to_string(M) + "/" + std::to_string(D) + "/" + std::to_string(Y);
+        });
+        const TLogRow Row = TypicalRow();
+        if (Log.WriteLogRow(Row)) {  // the day's file and its header, outside the timing
+            State.SkipWithError("cannot create the log file");
+            return;
+        }
+        std::vector<double> Micros;
+        for (auto _ : State) {
+            const auto Start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(Log.WriteLogRow(Row));
+            Micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
+                    .count());
+        }
+        std::sort(Micros.begin(), Micros.end());
+        State.counters["median_us"] = Micros[Micros.size() / 2];
+        State.counters["p99_us"] = Micros[Micros.size() * 99 / 100];
+    }
+    std::filesystem::remove_all(Folder);
+}
+BENCHMARK(BM_CsvLogRow)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace quillon
+
+BENCHMARK_MAIN();
