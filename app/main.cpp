@@ -1,8 +1,8 @@
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <filesystem>
 
+#include "app/AlreadyRunningBox.h"
 #include "app/MainForm.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
@@ -17,12 +17,7 @@ int main(int argc, char** argv) {
     TQuillonApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillon_6"));
     if (!runOnce.Owned()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon_6 Running"),
-                        QStringLiteral("Quillon_6 is already running; please close it before "
-                                       "running another. (You might need to kill it in Task "
-                                       "Manager.)"),
-                        QMessageBox::Ok);
-        box.exec();
+        MakeAlreadyRunningBox()->exec();
         return 0;
     }
 

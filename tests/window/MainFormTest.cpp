@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "app/AlreadyRunningBox.h"
 #include "app/QuillonApplication.h"
 #include "tests/common/FakeServices.h"
 
@@ -252,6 +253,17 @@ TEST(QuillonApplication, ShowsAnEscapedErrorAndCarriesOn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, std::vector<std::string>{"Failed to set data for 'ViewCycles'"});
     app->SetErrorReporter(nullptr);
+}
+
+TEST(AlreadyRunningBox, WarnsWithTheExactTextAndOneOkButton) {
+    const auto box = MakeAlreadyRunningBox();
+    EXPECT_EQ(box->windowTitle(), "Quillon_6 Running");
+    EXPECT_EQ(box->text(),
+              "Quillon_6 is already running; please close it before running another. (You "
+              "might need to kill it in Task Manager.)");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->parent(), nullptr);
 }
 
 }  // namespace
