@@ -1,0 +1,195 @@
+#include "support/ScanBitmaps.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/QtColors.h"
+
+namespace quillon {
+
+void TCanvas::SetBrushColor(TColor color) {
+    FBrushColor = color;
+    FBrushStyle = bsSolid;
+}
+
+void TCanvas::MoveTo(int32_t x, int32_t y) {
+    FPenX = x;
+    FPenY = y;
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+    if (!FImage.isNull()) {
+        const QRgb color = ToQRgb(FPenColor);
+        if (y == FPenY) {
+            // Toward x, stopping one short of it.
+            if (x > FPenX) {
+                HorizontalLine(FPenX, x - 1, y, color);
+            } else if (x < FPenX) {
+                HorizontalLine(x + 1, FPenX, y, color);
+            }
+        } else if (x == FPenX) {
+            if (y > FPenY) {
+                VerticalLine(x, FPenY, y - 1, color);
+            } else {
+                VerticalLine(x, y + 1, FPenY, color);
+            }
+        } else {
+            SlantedLine(x, y, color);
+        }
+    }
+    FPenX = x;
+    FPenY = y;
+}
+
+void TCanvas::HorizontalLine(int32_t x0, int32_t x1, int32_t y, QRgb color) {
+    if (y < 0 || y >= FImage.height()) {
+        return;
+    }
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, FImage.width() - 1);
+    if (x0 > x1) {
+        return;
+    }
+    auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
+    std::fill(row + x0, row + x1 + 1, color);
+}
+
+void TCanvas::VerticalLine(int32_t x, int32_t y0, int32_t y1, QRgb color) {
+    if (x < 0 || x >= FImage.width()) {
+        return;
+    }
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, FImage.height() - 1);
+    if (y0 > y1) {
+        return;
+    }
+    const qsizetype stride = FImage.bytesPerLine() / 4;
+    QRgb* pixel = reinterpret_cast<QRgb*>(FImage.bits()) + y0 * stride + x;
+    for (int32_t y = y0; y <= y1; ++y, pixel += stride) {
+        *pixel = color;
+    }
+}
+
+void TCanvas::SlantedLine(int32_t x, int32_t y, QRgb color) {
+    const int32_t w = FImage.width();
+    const int32_t h = FImage.height();
+    if ((FPenX < 0 && x < 0) || (FPenX >= w && x >= w) || (FPenY < 0 && y < 0) ||
+        (FPenY >= h && y >= h)) {
+        return;
+    }
+    // Qt clips a long line cheaply; taking the end pixel out of the clip leaves it undrawn.
+    QPainter painter(&FImage);
+    painter.setClipRegion(QRegion(0, 0, w, h).subtracted(QRegion(x, y, 1, 1)));
+    painter.setPen(QPen(QColor::fromRgb(color), 0));
+    painter.drawLine(FPenX, FPenY, x, y);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    if (FImage.isNull() || FBrushStyle == bsClear) {
+        return;
+    }
+    const int32_t left = std::max(rect.Left, 0);
+    const int32_t right = std::min(rect.Right, FImage.width());
+    const int32_t top = std::max(rect.Top, 0);
+    const int32_t bottom = std::min(rect.Bottom, FImage.height());
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    const QRgb color = ToQRgb(FBrushColor);
+    for (int32_t y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
+        std::fill(row + left, row + right, color);
+    }
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, const QString& text) {
+    const TRect box{x, y, x + TextWidth(text), y + TextHeight(text)};
+    FillRect(box);
+    DrawText(box, x, y, text);
+}
+
+void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const QString& text) {
+    FillRect(rect);
+    DrawText(rect, x, y, text);
+}
+
+void TCanvas::DrawText(const TRect& clip, int32_t x, int32_t y, const QString& text) {
+    if (FImage.isNull() || text.isEmpty() || clip.Left >= clip.Right || clip.Top >= clip.Bottom) {
+        return;
+    }
+    QPainter painter(&FImage);
+    painter.setClipRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
+    painter.setFont(FFont);
+    painter.setPen(ToQColor(FFontColor));
+    painter.drawText(x, y + QFontMetrics(FFont).ascent(), text);
+}
+
+int32_t TCanvas::TextWidth(const QString& text) const {
+    return QFontMetrics(FFont).horizontalAdvance(text);
+}
+
+int32_t TCanvas::TextHeight(const QString& /*text*/) const {
+    return QFontMetrics(FFont).height();
+}
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+    if (width > 0 && height > 0) {
+        FImage = QImage(width, height, QImage::Format_RGB32);
+        FImage.fill(ToQRgb(FCanvas.BrushColor()));
+    } else {
+        FImage = QImage();
+    }
+    PixelMemoryChanged();
+}
+
+void TBitmap::CopyTo(QPainter& painter, int32_t x, int32_t y) const {
+    if (!FImage.isNull()) {
+        painter.drawImage(x, y, FImage);
+    }
+}
+
+int32_t TScanBitmap::GetPixel(int32_t x, int32_t y) {
+    return static_cast<int32_t>(*PixelPtr(x, y) & 0xFFFFFF);
+}
+
+void TScanBitmap::SetPixel(int32_t x, int32_t y, int32_t value) {
+    *PixelPtr(x, y) = static_cast<uint32_t>(value);
+}
+
+uint32_t* TScanBitmap::PixelPtrOrNil(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
+        return nullptr;
+    }
+    // bits() also unshares the picture if a copy of it was taken; that moves the memory too.
+    QImage& image = MutableImage();
+    const uchar* base = image.bits();
+    if (base != FCacheBase || static_cast<int32_t>(FRowCache.size()) != Height()) {
+        FRowCache.assign(static_cast<size_t>(Height()), nullptr);
+        FCacheBase = base;
+    }
+    uint32_t*& row = FRowCache[static_cast<size_t>(y)];
+    if (row == nullptr) {
+        row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    }
+    return row + x;
+}
+
+uint32_t* TScanBitmap::PixelPtr(int32_t x, int32_t y) {
+    uint32_t* pixel = PixelPtrOrNil(x, y);
+    if (pixel == nullptr) {
+        throw Exception("Pixel (" + std::to_string(x) + "," + std::to_string(y) +
+                        ") is off the bitmap.");
+    }
+    return pixel;
+}
+
+void TScanBitmap::PixelMemoryChanged() {
+    FRowCache.clear();
+    FCacheBase = nullptr;
+}
+
+}  // namespace quillon
