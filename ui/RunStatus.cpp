@@ -1,0 +1,86 @@
+#include "ui/RunStatus.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+// The time-zone field, with the brackets or the blank that set it apart; quoted text is kept.
+QString WithoutTimeZone(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && ch == u't') {
+            qsizetype next = i;
+            while (next < format.size() && format[next] == u't') {
+                ++next;
+            }
+            if (result.endsWith(u'(') && next < format.size() && format[next] == u')') {
+                result.chop(1);
+                ++next;
+            }
+            if (!result.isEmpty() && result.back().isSpace()) {
+                while (!result.isEmpty() && result.back().isSpace()) {
+                    result.chop(1);
+                }
+            } else {
+                while (next < format.size() && format[next].isSpace()) {
+                    ++next;
+                }
+            }
+            i = next - 1;
+            continue;
+        }
+        result += ch;
+    }
+    return result;
+}
+
+// The clock's reading plus secs, as a plain date and time: no zone, no daylight saving jump.
+QDateTime AddSecs(const QDateTime& base, double secs) {
+    return base.addMSecs(static_cast<qint64>(std::llround(secs * 1000.0)));
+}
+
+}  // namespace
+
+QString MakeDateTimeFormat(const QLocale& locale) {
+    return WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)) + " @ " +
+           locale.dateFormat(QLocale::ShortFormat);
+}
+
+QString CountdownText(int32_t overallLeftSecs) {
+    return "Overall Left: " + QString::fromStdString(SecsToStr(overallLeftSecs, 0));
+}
+
+TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, float cycleSecs,
+                     int32_t countdownTotalSecs, float overallSecs, const QString& dateTimeFormat,
+                     const QLocale& locale) {
+    const QDateTime base(QDate(now.Year, now.Month, now.Day),
+                         QTime(now.Hour, now.Minute, now.Second, now.Millisecond), Qt::UTC);
+    const QDateTime cycleEnd = AddSecs(base, repeatCycleSecs - static_cast<double>(cycleSecs));
+    const QDateTime runEnd = AddSecs(base, countdownTotalSecs - static_cast<double>(overallSecs));
+    return {"Cycle Done: " + locale.toString(cycleEnd, dateTimeFormat),
+            "Overall Done: " + locale.toString(runEnd, dateTimeFormat)};
+}
+
+QString CompletedText(int32_t cyclesDone) {
+    return QString::number(cyclesDone) + " Cycles Completed";
+}
+
+QString ViewLabelText(int32_t viewCycles) {
+    return viewCycles == 1 ? QString("View 1 cycle")
+                           : "View " + QString::number(viewCycles) + " cycles";
+}
+
+int32_t ViewTrackMax(int32_t countdownTotalSecs, int32_t repeatCycleSecs) {
+    return repeatCycleSecs > 0 ? countdownTotalSecs / repeatCycleSecs : 0;
+}
+
+}  // namespace quillon

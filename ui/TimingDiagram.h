@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/TestPlan.h"
+#include "platform/Colors.h"
+#include "support/ScanBitmaps.h"
+
+namespace quillon {
+
+// Geometry of the diagram, worked out afresh at every use.
+struct TDiagramMetrics {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    float PixelsPerSec = 0.0f;
+    int32_t Amplitude = 0;
+    int32_t RowPitch = 0;
+};
+
+// The diagram covers the client area from its top down to the progress bar. Width and height
+// are never negative; a span of 0 or less gives 0 pixels per second (nothing can be scaled).
+TDiagramMetrics GetDiagramMetrics(int32_t clientWidth, int32_t progressBarTop, int32_t psCount,
+                                  int32_t viewSpanSecs);
+
+// x of a whole second: rounded half to even.
+int64_t SecsToX(int64_t secs, float pixelsPerSec);
+
+inline int32_t RowLineY(const TDiagramMetrics& m, int32_t relay) {
+    return (relay + 1) * m.RowPitch;
+}
+inline int32_t LowY(const TDiagramMetrics& m, int32_t relay) {
+    return RowLineY(m, relay) + m.Amplitude;
+}
+inline int32_t HighY(const TDiagramMetrics& m, int32_t relay) {
+    return RowLineY(m, relay) - m.Amplitude;
+}
+
+constexpr TColor kValidBackground = clBlack;
+constexpr TColor kInvalidBackground = 0x000010;
+
+TColor BackgroundColor(const TTestPlan& plan);
+
+// One level of the time grid.
+struct TGridLevel {
+    int32_t Step = 0;
+    TColor Color = 0;
+    bool Labels = false;
+};
+
+// The levels to draw for a span, fine to coarse.
+std::vector<TGridLevel> GridLevels(int32_t viewSpanSecs);
+
+// Vertical lines in colour at every multiple of step below the span (none at 0); with labels,
+// each line's time at its foot, to its right. Uses the pen and draws text with the canvas as set.
+void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, bool labels,
+                  float pixelsPerSec, int32_t viewSpanSecs);
+
+// One relay's square wave over viewCycles cycles in the pen's colour, from (0, lowY) to
+// (width, lowY). Costs the same for 2 or 200,000 cycles: cycles that would only draw over the
+// pixels of the cycle before are skipped, so the pixels equal those of drawing every cycle.
+void DrawTrace(TCanvas& canvas, const TDiagramMetrics& m, int32_t lowY, int32_t highY, int32_t on,
+               int32_t off, int32_t repeatCycleSecs, int32_t viewCycles);
+
+// The picture over an already filled background: grid, the current-time line while a run is
+// active, then each relay's name and trace. With no span to scale by, nothing is drawn.
+void DrawDiagramPicture(TCanvas& canvas, const TDiagramMetrics& m, const TTestPlan& plan,
+                        bool runActive, float cycleSecs);
+
+// Background and picture into a bitmap already of the diagram's size.
+void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
+                 bool runActive, float cycleSecs);
+
+}  // namespace quillon
