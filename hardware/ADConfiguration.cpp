@@ -1,0 +1,53 @@
+#include "hardware/ADConfiguration.h"
+
+namespace quillon {
+
+constexpr double kDivider = 10;
+
+std::array<uint8_t, kADConfigLength> ADConfigBlock() {
+    std::array<uint8_t, kADConfigLength> block{};
+    for (size_t channel = 0; channel < 16; ++channel) {
+        block[channel] = 1;
+    }
+    block[16] = 0;
+    block[17] = 20;
+    block[18] = 0x70;
+    block[19] = 15;
+    return block;
+}
+
+std::string ADErrorText(uint32_t code) {
+    return "Error " + std::to_string(code) + " configuring A/D.";
+}
+
+TADOutcome ConfigureAD(TDeviceLibrary& library, int32_t adDevice) {
+    std::array<uint8_t, kADConfigLength> block = ADConfigBlock();
+    uint32_t length = kADConfigLength;
+    TADOutcome outcome;
+    outcome.Code = library.ADC_SetConfig(static_cast<uint32_t>(adDevice), block.data(), &length);
+    if (outcome.Code != 0) {
+        outcome.Message = ADErrorText(outcome.Code);
+    }
+    return outcome;
+}
+
+TTareOutcome TareAD(TDeviceLibrary& library, int32_t adDevice, double previousTareV) {
+    TTareOutcome outcome;
+    outcome.TareV = previousTareV;
+    outcome.Message = ConfigureAD(library, adDevice).Message;
+    std::array<double, 16> scan{};
+    const uint32_t code = library.ADC_GetScanV(static_cast<uint32_t>(adDevice), scan.data());
+    if (code != 0) {
+        outcome.Message = ADErrorText(code);
+        return outcome;
+    }
+    outcome.Taken = true;
+    outcome.TareV = scan[0];
+    return outcome;
+}
+
+double ScaledADVolts(double rawV, double tareV) {
+    return (rawV - tareV) * kDivider;
+}
+
+}  // namespace quillon

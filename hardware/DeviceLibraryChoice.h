@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hardware/DeviceLibrary.h"
+#include "platform/IniFile.h"
+#include "platform/PerformanceCounter.h"
+
+namespace quillon {
+
+struct TDeviceLibraryChoice {
+    std::unique_ptr<TDeviceLibrary> Library;  // never null
+    std::string Message;  // why the chosen library cannot be used (for USBReportLabel); or empty
+};
+
+// The device library the INI file's [DEVICES] LIBRARY asks for (the last such line counts;
+// the value is trimmed of blanks). Absent, empty or "SIMULATOR" (any case): the simulated
+// bench, wired by the [SIMULATOR] entries and running on counter, which must outlive it.
+// Anything else is the path of a shared library, a relative one taken from programFolder,
+// never from the current folder. A library that does not load or lacks a call gives a
+// library without devices and the reason in Message; never the simulator.
+TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
+                                         const std::string& programFolder,
+                                         const TPerformanceCounter& counter);
+
+}  // namespace quillon

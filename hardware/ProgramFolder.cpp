@@ -1,0 +1,17 @@
+#include "hardware/ProgramFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillon {
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    return program.parent_path().string();
+}
+
+}  // namespace quillon
