@@ -1,0 +1,330 @@
+#include "platform/JsonRegistryStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+namespace quillon {
+
+namespace {
+
+enum class TFileState { fsMissing, fsDamaged, fsRead };
+
+struct TLoadedFile {
+    TFileState State = TFileState::fsMissing;
+    QJsonObject Values;
+};
+
+struct TTypeName {
+    TRegDataType Type;
+    const char* Name;
+};
+
+constexpr TTypeName kTypeNames[] = {{TRegDataType::rdInteger, "REG_DWORD"},
+                                    {TRegDataType::rdString, "REG_SZ"},
+                                    {TRegDataType::rdExpandString, "REG_EXPAND_SZ"},
+                                    {TRegDataType::rdBinary, "REG_BINARY"}};
+
+TRegDataType TypeOfName(const QString& name) {
+    for (const TTypeName& entry : kTypeNames) {
+        if (name == QLatin1String(entry.Name)) {
+            return entry.Type;
+        }
+    }
+    return TRegDataType::rdUnknown;
+}
+
+const char* NameOfType(TRegDataType type) {
+    for (const TTypeName& entry : kTypeNames) {
+        if (entry.Type == type) {
+            return entry.Name;
+        }
+    }
+    return nullptr;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A DWORD as written by us (0 .. 2^32-1); a negative whole number, as someone editing the
+// file by hand would write a negative setting, stands for its two's complement.
+std::optional<uint32_t> DwordOfJson(const QJsonValue& data) {
+    if (!data.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = data.toDouble();
+    if (number != std::floor(number) || number < -2147483648.0 || number > 4294967295.0) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(static_cast<int64_t>(number));
+}
+
+TRegistryValue ValueOfJson(const QJsonValue& entry) {
+    const TRegistryValue unknown;
+    if (!entry.isObject()) {
+        return unknown;
+    }
+    const QJsonObject object = entry.toObject();
+    const TRegDataType type = TypeOfName(object.value("type").toString());
+    const QJsonValue data = object.value("data");
+    switch (type) {
+        case TRegDataType::rdInteger: {
+            const std::optional<uint32_t> dword = DwordOfJson(data);
+            if (!dword) {
+                return unknown;
+            }
+            std::vector<uint8_t> bytes(4);
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<uint8_t>(*dword >> (8 * i));
+            }
+            return {type, bytes};
+        }
+        case TRegDataType::rdString:
+        case TRegDataType::rdExpandString: {
+            if (!data.isString()) {
+                return unknown;
+            }
+            const QByteArray text = data.toString().toUtf8();
+            return {type, std::vector<uint8_t>(text.begin(), text.end())};
+        }
+        case TRegDataType::rdBinary: {
+            const QByteArray hex = data.toString().toLatin1();
+            if (!data.isString() || hex.size() % 2 != 0 ||
+                !std::all_of(hex.begin(), hex.end(), IsHexDigit)) {
+                return unknown;
+            }
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            return {type, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+        }
+        case TRegDataType::rdUnknown:
+            break;
+    }
+    return unknown;
+}
+
+std::optional<QJsonObject> JsonOfValue(const TRegistryValue& value) {
+    const char* typeName = NameOfType(value.Type);
+    if (typeName == nullptr) {
+        return std::nullopt;
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(value.Data.data()),
+                           static_cast<qsizetype>(value.Data.size()));
+    QJsonValue data;
+    switch (value.Type) {
+        case TRegDataType::rdInteger: {
+            if (value.Data.size() != 4) {
+                return std::nullopt;
+            }
+            uint32_t dword = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                dword |= static_cast<uint32_t>(value.Data[i]) << (8 * i);
+            }
+            data = static_cast<qint64>(dword);
+            break;
+        }
+        case TRegDataType::rdString:
+        case TRegDataType::rdExpandString:
+            data = QString::fromUtf8(bytes);
+            break;
+        case TRegDataType::rdBinary:
+        case TRegDataType::rdUnknown:
+            data = QString::fromLatin1(bytes.toHex());
+            break;
+    }
+    return QJsonObject{{"type", QLatin1String(typeName)}, {"data", data}};
+}
+
+TLoadedFile LoadFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        return {missing ? TFileState::fsMissing : TFileState::fsDamaged, {}};
+    }
+    struct stat info {};
+    QByteArray text;
+    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[16384];
+    while (readable) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0 && errno != EINTR) {
+            readable = false;
+        } else if (count > 0) {
+            text.append(buffer, count);
+        }
+    }
+    close(fd);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (!readable || error.error != QJsonParseError::NoError || !document.isObject()) {
+        return {TFileState::fsDamaged, {}};
+    }
+    return {TFileState::fsRead, document.object()};
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(fd, bytes.constData() + done, bytes.size() - done);
+        if (count < 0 && errno != EINTR) {
+            return false;
+        }
+        done += count > 0 ? count : 0;
+    }
+    return true;
+}
+
+// Whole or not at all: the text goes to a temporary file beside the target, which then
+// replaces it in one rename. No fsync: it would cost more than a save may take, and the
+// rename alone already guarantees the old file or the new one after a crash of the program.
+bool ReplaceFile(const std::string& path, const QByteArray& bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+QByteArray TextOf(const QJsonObject& values) {
+    return QJsonDocument(values).toJson(QJsonDocument::Indented);
+}
+
+std::string LocalTimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    char withMillis[40];
+    std::snprintf(withMillis, sizeof withMillis, "%s.%03d", text, static_cast<int>(millis));
+    return withMillis;
+}
+
+// Moves a damaged file out of the way without ever replacing another file.
+bool KeepAside(const std::string& path) {
+    const std::string aside = path + ".corrupt-" + LocalTimeStamp();
+    return renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool CreateEmptyKey(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    return !error && ReplaceFile(path, TextOf(QJsonObject()));
+}
+
+class TJsonKey final : public TRegistryKey {
+  public:
+    TJsonKey(std::string path, QJsonObject values)
+        : Path_(std::move(path)), Values_(std::move(values)) {}
+
+    ~TJsonKey() override {
+        try {
+            Close();
+        } catch (...) {
+            // Dropped on purpose: the caller is already leaving through an error of its own.
+        }
+    }
+
+    bool ValueExists(const std::string& name) const override {
+        return Values_.contains(QString::fromStdString(name));
+    }
+
+    std::optional<TRegistryValue> GetValue(const std::string& name) const override {
+        if (!Open_) {
+            throw GetDataError(name);
+        }
+        const QString key = QString::fromStdString(name);
+        if (!Values_.contains(key)) {
+            return std::nullopt;
+        }
+        return ValueOfJson(Values_.value(key));
+    }
+
+    void PutValue(const std::string& name, const TRegistryValue& value) override {
+        const std::optional<QJsonObject> entry = JsonOfValue(value);
+        if (!Open_ || !entry) {
+            throw SetDataError(name);
+        }
+        Values_.insert(QString::fromStdString(name), *entry);
+        if (!Held_) {
+            FirstHeld_ = name;
+            Held_ = true;
+        }
+    }
+
+    void Close() override {
+        if (!Open_) {
+            return;
+        }
+        Open_ = false;
+        if (Held_ && !ReplaceFile(Path_, TextOf(Values_))) {
+            throw SetDataError(FirstHeld_);
+        }
+    }
+
+  private:
+    std::string Path_;
+    QJsonObject Values_;
+    std::string FirstHeld_;
+    bool Held_ = false;
+    bool Open_ = true;
+};
+
+}  // namespace
+
+TJsonRegistryStore::TJsonRegistryStore(std::string path) : Path_(std::move(path)) {}
+
+std::unique_ptr<TRegistryKey> TJsonRegistryStore::OpenKey(bool canCreate) {
+    TLoadedFile file = LoadFile(Path_);
+    if (file.State == TFileState::fsRead) {
+        return std::make_unique<TJsonKey>(Path_, std::move(file.Values));
+    }
+    if (!canCreate || (file.State == TFileState::fsDamaged && !KeepAside(Path_)) ||
+        !CreateEmptyKey(Path_)) {
+        return nullptr;
+    }
+    return std::make_unique<TJsonKey>(Path_, QJsonObject());
+}
+
+std::string TJsonRegistryStore::DefaultPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config != nullptr && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.config";
+    }
+    return base + "/Morlan/Quillon_6/1.0/settings.json";
+}
+
+}  // namespace quillon
