@@ -1,0 +1,139 @@
+#include "ui/RunStatus.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/TrackBar.h"
+
+namespace quillon {
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+
+TEST(DateTimeFormat, LongTimeWithoutZoneThenShortDate) {
+    EXPECT_EQ(MakeDateTimeFormat(kUs), "h:mm:ss AP @ M/d/yy");
+    EXPECT_EQ(MakeDateTimeFormat(QLocale::c()), "HH:mm:ss @ d MMM yyyy");
+}
+
+// Whatever the locale, the zone field goes and the text around it stays tidy.
+TEST(DateTimeFormat, NoLocaleKeepsItsZoneField) {
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const QLocale& locale : locales) {
+        const QString time = MakeDateTimeFormat(locale).section(" @ ", 0, 0);
+        bool quoted = false;
+        for (QChar ch : time) {
+            quoted = ch == u'\'' ? !quoted : quoted;
+            EXPECT_FALSE(!quoted && ch == u't') << locale.name().toStdString();
+        }
+        EXPECT_FALSE(time.isEmpty()) << locale.name().toStdString();
+        EXPECT_FALSE(time.front().isSpace() || time.back().isSpace())
+            << locale.name().toStdString() << " [" << time.toStdString() << "]";
+        EXPECT_FALSE(time.contains("()")) << locale.name().toStdString();
+        EXPECT_EQ(MakeDateTimeFormat(locale).section(" @ ", -1),
+                  locale.dateFormat(QLocale::ShortFormat));
+    }
+}
+
+TEST(DateTimeFormat, QuotedLettersStay) {
+    const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+    const QString time = bulgarian.timeFormat(QLocale::LongFormat);
+    if (!time.contains('\'')) {
+        GTEST_SKIP() << "this Qt's Bulgarian time format quotes nothing";
+    }
+    const QString quoted =
+        time.mid(time.indexOf('\''), time.lastIndexOf('\'') - time.indexOf('\'') + 1);
+    EXPECT_TRUE(MakeDateTimeFormat(bulgarian).contains(quoted));
+}
+
+TEST(RunStatusTexts, Countdown) {
+    EXPECT_EQ(CountdownText(59), "Overall Left: 59");
+    EXPECT_EQ(CountdownText(61), "Overall Left: 1:01");
+    EXPECT_EQ(CountdownText(3661), "Overall Left: 1:01:01");
+    EXPECT_EQ(CountdownText(0), "Overall Left: 0");
+}
+
+TEST(RunStatusTexts, FinishEstimates) {
+    const QString format = MakeDateTimeFormat(kUs);
+    struct TCase {
+        TLocalTime Now;
+        float CycleSecs, OverallSecs;
+        const char* Cycle;
+        const char* Overall;
+    };
+    const TCase cases[] = {
+        {{2024, 3, 14, 10, 0, 0, 0},
+         300.0f,
+         300.0f,
+         "Cycle Done: 10:10:00 AM @ 3/14/24",
+         "Overall Done: 10:55:00 AM @ 3/14/24"},
+        // Fractions of a second are not shown: 599.75 s on shows second 59.
+        {{2024, 3, 14, 10, 0, 0, 0},
+         300.25f,
+         0.0f,
+         "Cycle Done: 10:09:59 AM @ 3/14/24",
+         "Overall Done: 11:00:00 AM @ 3/14/24"},
+        {{2024, 3, 14, 10, 0, 0, 500},
+         300.25f,
+         0.0f,
+         "Cycle Done: 10:10:00 AM @ 3/14/24",
+         "Overall Done: 11:00:00 AM @ 3/14/24"},
+        // Past midnight and the end of the year, and across a daylight-saving change.
+        {{2024, 12, 31, 23, 50, 0, 0},
+         0.0f,
+         0.0f,
+         "Cycle Done: 12:05:00 AM @ 1/1/25",
+         "Overall Done: 12:50:00 AM @ 1/1/25"},
+        {{2024, 3, 10, 1, 55, 0, 0},
+         600.0f,
+         0.0f,
+         "Cycle Done: 2:00:00 AM @ 3/10/24",
+         "Overall Done: 2:55:00 AM @ 3/10/24"},
+        // A halted run past its cycle end: the estimate lies behind now.
+        {{2024, 3, 14, 10, 0, 0, 0},
+         960.0f,
+         3660.0f,
+         "Cycle Done: 9:59:00 AM @ 3/14/24",
+         "Overall Done: 9:59:00 AM @ 3/14/24"},
+    };
+    for (const TCase& c : cases) {
+        const TDoneTexts texts =
+            DoneTexts(c.Now, 900, c.CycleSecs, 3600, c.OverallSecs, format, kUs);
+        EXPECT_EQ(texts.Cycle.toStdString(), c.Cycle);
+        EXPECT_EQ(texts.Overall.toStdString(), c.Overall);
+    }
+}
+
+TEST(RunStatusTexts, CompletedAndView) {
+    EXPECT_EQ(CompletedText(1), "1 Cycles Completed");
+    EXPECT_EQ(CompletedText(250), "250 Cycles Completed");
+    EXPECT_EQ(ViewLabelText(1), "View 1 cycle");
+    EXPECT_EQ(ViewLabelText(2), "View 2 cycles");
+    EXPECT_EQ(ViewLabelText(200000), "View 200000 cycles");
+}
+
+TEST(ViewTrackMax, WholeCyclesInTheRun) {
+    EXPECT_EQ(ViewTrackMax(3600, 900), 4);
+    EXPECT_EQ(ViewTrackMax(3599, 900), 3);
+    EXPECT_EQ(ViewTrackMax(3400000, 17), 200000);
+    EXPECT_EQ(ViewTrackMax(3600, 0), 0);
+    EXPECT_EQ(ViewTrackMax(3600, -900), 0);
+}
+
+TEST(ViewTrackMax, TrackBarFollowsAndMovesTheView) {
+    TTrackBar track(nullptr);
+    int32_t viewCycles = 1;
+    QObject::connect(&track, &QSlider::valueChanged,
+                     [&viewCycles](int value) { viewCycles = value; });
+    track.SetMax(ViewTrackMax(3600, 900));
+    track.setValue(4);
+    EXPECT_EQ(viewCycles, 4);
+    track.SetMax(ViewTrackMax(3600, 0));  // no cycle length: the maximum stays
+    EXPECT_EQ(track.maximum(), 4);
+    track.SetMax(ViewTrackMax(1800, 900));
+    EXPECT_EQ(track.value(), 2);
+    EXPECT_EQ(viewCycles, 2);
+}
+
+}  // namespace
+}  // namespace quillon
