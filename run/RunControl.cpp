@@ -1,0 +1,177 @@
+#include "run/RunControl.h"
+
+#include "hardware/ADConfiguration.h"
+#include "run/RelayWords.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
+
+}  // namespace
+
+void TRunControl::GoButtonClick() {
+    if (X.Window.TestTimeEnabled()) {
+        return;
+    }
+    if (X.Plan.PlanState() != 0 || X.Window.Dragging() || X.Bench.RelayDevice == kNoDevice ||
+        X.Bench.ADDevice == kNoDevice) {
+        X.Feedback.Beep();
+        return;
+    }
+    StartRun();
+}
+
+void TRunControl::WaitForRelays(TPendingAction action) {
+    X.Run.PendingAction = action;
+    X.Window.SetRecoverTimeEnabled(true);
+}
+
+void TRunControl::StartRun() {
+    X.Window.SetProcessReport("");
+    X.Window.SetUSBReport("");
+    X.Bench.RelayGoal = kAllRelaysOpen;
+    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+        WaitForRelays(paStart);
+        return;
+    }
+    const TADOutcome configured = ConfigureAD(X.Devices, X.Bench.ADDevice);
+    if (configured.Code != 0) {
+        X.Window.SetUSBReport(configured.Message);
+        return;
+    }
+    X.Window.SetGoButtonPauses(true);
+    X.Window.SetPlanControlsEnabled(false);
+    X.Window.ShowDonePanel(true);
+
+    TRunState& run = X.Run;
+    run.CyclesDone = 0;
+    X.Window.ResetCursor();
+    run.CycleSecs = 0;
+    run.OverallSecs = 0;
+    run.OverallLeftSecs = X.Plan.CountdownTotalSecs;
+    X.Window.SetProgressMax(X.Plan.CountdownTotalSecs);
+    X.Window.SetProgressPosition(0);
+    run.LogArmed = true;
+    const TPData& last = X.Plan.Plan[X.Plan.PSCount - 1];
+    run.LogPointSecs = static_cast<float>(last.On + last.Off) * 0.5f;
+    run.LogDueSecs = run.LogPointSecs;
+    run.LogCountdown = X.Plan.LogDivisor;
+    run.LastCount = X.Counter.Count();
+    run.SettleUntil = run.LastCount;
+    run.Halted = false;
+
+    X.Window.SetTestTimeEnabled(true);
+    X.Window.UpdateDoneTimes();
+}
+
+void TRunControl::PauseButtonClick() {
+    if (X.Run.Halted || X.Window.RecoverTimeEnabled() || !X.Window.TestTimeEnabled()) {
+        return;
+    }
+    X.Run.Halted = true;
+    X.Bench.RelayGoal = kAllRelaysOpen;
+    std::string report = "Stopped. Click Reset or Resume to clear this.";
+    if (X.Bench.RelayOut == X.Bench.RelayGoal) {
+        X.Window.SetResetResumeEnabled(true);
+    } else {
+        WaitForRelays(paReportHalt);
+        report += kResettingRelays;
+    }
+    X.Window.SetProcessReport(report);
+}
+
+void TRunControl::StopButtonClick() {
+    if (X.Window.TestTimeEnabled()) {
+        EndRun();
+    }
+}
+
+void TRunControl::EndRun() {
+    X.Window.SetProcessReport("Stopping...");
+    X.Bench.RelayGoal = kAllRelaysOpen;
+    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+        WaitForRelays(paEnd);
+        return;
+    }
+    X.Window.SetTestTimeEnabled(false);
+    X.Run.Halted = false;
+    X.Window.RequestDiagramRepaint();
+    X.Window.SetGoButtonPauses(false);
+    X.Window.SetResetResumeEnabled(false);
+    X.Window.SetPlanControlsEnabled(true);
+    X.Window.ShowDonePanel(false);
+    X.Window.SetProcessReport("");
+    X.Window.SetUSBReport("");
+    X.Window.SetProgressPosition(0);
+    X.Window.SetCompletedText("");
+}
+
+void TRunControl::ResetButtonClick() {
+    if (!X.Run.Halted) {
+        return;
+    }
+    X.Run.OverallSecs = 0;
+    X.Window.SetProgressPosition(0);
+    ResumeButtonClick();
+}
+
+void TRunControl::ResumeButtonClick() {
+    if (!X.Run.Halted) {
+        return;
+    }
+    X.Run.CycleSecs = 0;
+    X.Run.Halted = false;
+    X.Window.UpdateDoneTimes();
+    X.Window.SetProcessReport("");
+    X.Window.SetUSBReport("");
+    X.Window.SetResetResumeEnabled(false);
+}
+
+void TRunControl::RecoverTimeTimer() {
+    if (!X.Window.RecoverTimeEnabled()) {
+        return;
+    }
+    if (const std::optional<uint16_t> step =
+            RecoveryStepWord(X.Bench.RelayOut, X.Bench.RelayGoal)) {
+        uint16_t word = *step;
+        const uint32_t code =
+            X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &word);
+        if (code != 0) {
+            X.Window.SetUSBReport("Error " + std::to_string(code) +
+                                  " writing to relays(will retry).");
+            return;
+        }
+        X.Bench.RelayOut = *step;
+    }
+    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+        return;
+    }
+    X.Window.SetRecoverTimeEnabled(false);
+    const TPendingAction pending = X.Run.PendingAction;
+    X.Run.PendingAction = paNone;
+    switch (pending) {
+        case paStart:
+            StartRun();
+            break;
+        case paEnd:
+            EndRun();
+            break;
+        case paReportHalt:
+            X.Window.SetResetResumeEnabled(true);
+            X.Window.SetProcessReport(WithoutLastLine(X.Window.ProcessReport()));
+            break;
+        case paNone:
+            break;
+    }
+}
+
+void TRunControl::ReportFault(uint16_t faults) {
+    X.Run.Halted = true;
+    X.Bench.RelayGoal = kAllRelaysOpen;
+    WaitForRelays(paReportHalt);
+    X.Window.SetProcessReport(FaultText(X.Plan, X.Run.Readings, faults) + kResettingRelays);
+}
+
+}  // namespace quillon

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/BenchState.h"
+#include "app/TestPlan.h"
+#include "hardware/DeviceLibrary.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/UserFeedback.h"
+#include "run/RunState.h"
+#include "run/RunWindow.h"
+
+namespace quillon {
+
+// What run control works on; all of it owned by the window.
+struct TRunContext {
+    const TTestPlan& Plan;
+    TBenchState& Bench;
+    TRunState& Run;
+    TDeviceLibrary& Devices;
+    const TPerformanceCounter& Counter;
+    TUserFeedback& Feedback;
+    TRunWindow& Window;
+    const float& TickPeriod;
+    const int64_t& HalfSecondTicks;
+};
+
+// Start, pause, end, reset and resume of a run, the relay recovery that opens every closed
+// relay first, and the cycle tick.
+class TRunControl {
+  public:
+    explicit TRunControl(TRunContext context) : X(context) {}
+
+    void GoButtonClick();
+    void StartRun();
+    void PauseButtonClick();
+    void StopButtonClick();
+    void EndRun();
+    void ResetButtonClick();
+    void ResumeButtonClick();
+    void RecoverTimeTimer();
+    void TestTimeTimer();
+
+  private:
+    void ReportFault(uint16_t faults);
+    void WaitForRelays(TPendingAction action);
+    // The tick's steps after the clocks advanced; false when the run ended.
+    bool AdvanceClocks(float step, bool& refresh);
+    void SwitchOrCompare(int64_t now);
+
+    TRunContext X;
+};
+
+}  // namespace quillon

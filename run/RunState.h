@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quillon {
+
+// What the relay recovery does once every relay is open.
+enum TPendingAction : uint8_t { paNone = 0, paStart = 1, paEnd = 2, paReportHalt = 3 };
+
+constexpr int kChannelCount = 16;
+
+// The state of a run shared by run control and the cycle tick.
+struct TRunState {
+    TPendingAction PendingAction = paNone;
+    bool Halted = false;  // paused or faulted: the clocks stand still
+    // Held in double: 15 ms steps stop adding up in a 32-bit float after about 72 hours.
+    double CycleSecs = 0;
+    double OverallSecs = 0;
+    int32_t OverallLeftSecs = 0;
+    int32_t CyclesDone = 0;
+    int32_t LogCountdown = 0;
+    bool LogArmed = false;
+    double LogPointSecs = 0;
+    double LogDueSecs = 0;
+    int64_t LastCount = 0;
+    int64_t SettleUntil = 0;  // no voltage is compared before this counter value
+    std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
+};
+
+}  // namespace quillon

@@ -1,0 +1,78 @@
+#include "run/RelayWords.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+TEST(WantedRelayWord, ClosesRelaysFromOnToOffInclusive) {
+    TTestPlan plan;  // relay i closed from i to 16 - i
+    const std::pair<double, uint16_t> cases[] = {
+        {0.0, 0xFE},  // only PS1 closed
+        {0.99, 0xFE},   {1.0, 0xFC},   {5.0, 0xC0},
+        {11.0, 0xC0},   {11.01, 0xE0}, {16.0, 0xFE},  // PS1 still closed at its Off
+        {16.001, 0xFF}, {899.0, 0xFF},
+    };
+    for (const auto& [secs, word] : cases) {
+        EXPECT_EQ(WantedRelayWord(plan, secs), word) << secs;
+    }
+}
+
+TEST(WantedRelayWord, RelaysBeyondTheCountStayOpenAndHighByteClear) {
+    TTestPlan plan;
+    plan.PSCount = 3;
+    plan.Plan[5] = {0, 900, "PS6", 0, 5, 0.1};
+    EXPECT_EQ(WantedRelayWord(plan, 5.0), 0xF8);
+    TPData& p = plan.Plan[2];
+    p.On = p.Off = 7;  // closed only at that instant
+    EXPECT_EQ(WantedRelayWord(plan, 7.0) & 0x04, 0);
+    EXPECT_EQ(WantedRelayWord(plan, 7.001) & 0x04, 0x04);
+}
+
+TEST(FaultWord, ComparesOnlyClosedRelaysInUseStrictly) {
+    TTestPlan plan;
+    plan.PSCount = 3;
+    plan.Plan[1].TarV = 12.0;
+    plan.Plan[1].TolV = 0.5;
+    std::array<double, kChannelCount> readings{};
+    readings.fill(0.0);
+    readings[0] = 5.1;    // exactly at the tolerance: passes
+    readings[1] = 11.49;  // just beyond: fails
+    readings[2] = 4.0;    // open relay: never compared
+    readings[3] = 0.0;    // not in use
+    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x02);
+    readings[0] = 4.9;
+    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x02);
+    readings[0] = 5.1000001;
+    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x03);
+    EXPECT_EQ(FaultWord(plan, readings, 0xFF), 0);
+}
+
+TEST(FaultText, ListsFaultedRelaysInOrder) {
+    TTestPlan plan;
+    plan.Plan[2].TarV = 12;
+    std::array<double, kChannelCount> readings{};
+    readings[1] = 4.62;
+    readings[2] = 0.03;
+    EXPECT_EQ(FaultText(plan, readings, 0x06),
+              "PS2, expected 5V, got 4.62V; PS3, expected 12V, got 0.03V. Click Reset or Resume "
+              "to clear this fault.");
+    EXPECT_EQ(FaultText(plan, readings, 0x02),
+              "PS2, expected 5V, got 4.62V. Click Reset or Resume to clear this fault.");
+}
+
+TEST(RecoveryStepWord, OpensHighestClosedRelayFirstWhateverTheCount) {
+    EXPECT_EQ(RecoveryStepWord(0xED, 255), 0xFD);  // relays 2 and 5 closed: 5 first
+    EXPECT_EQ(RecoveryStepWord(0xFD, 255), 0xFF);
+    EXPECT_EQ(RecoveryStepWord(0x7F, 255), 0xFF);  // relay 8 closed, however many are in use
+    EXPECT_EQ(RecoveryStepWord(255, 255), std::nullopt);
+}
+
+TEST(WithoutLastLine, CutsBeforeTheLastCarriageReturn) {
+    EXPECT_EQ(WithoutLastLine("Stopped.\r\n(Resetting relays first...)"), "Stopped.");
+    EXPECT_EQ(WithoutLastLine("a\r\nb\r\nc"), "a\r\nb");
+    EXPECT_EQ(WithoutLastLine("no break"), "no break");
+}
+
+}  // namespace
+}  // namespace quillon
