@@ -1,15 +1,28 @@
 #include "app/MainForm.h"
 
+#include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
+#include "platform/IniFile.h"
 #include "support/TheseUtils.h"
+#include "ui/RunStatus.h"
 
 namespace quillon {
 
+namespace {
+
+// Stored sizes come from a file the operator may have edited: keep the window drawable.
+constexpr int32_t kLargestClientSide = 16384;
+
+}  // namespace
+
 TMainForm::TMainForm(TMainFormServices services)
     : CorrectDragTime(1, services.TimersRun, [this] { CorrectDragTimeTimer(); }),
-      TestTime(15, services.TimersRun, [] {}),
-      RecoverTime(1000, services.TimersRun, [] {}),
+      TestTime(15, services.TimersRun, [this] { RunControl.TestTimeTimer(); }),
+      RecoverTime(1000, services.TimersRun, [this] { RunControl.RecoverTimeTimer(); }),
+      RunControl(TRunContext{Settings, Bench, Run, services.Devices, services.Counter,
+                             services.Feedback, *this, TickPeriod, HalfSecondTicks}),
       Services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Vandrel Quillon 6"));
     QPalette black = palette();
@@ -21,30 +34,63 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setPixelSize(11);
     setFont(small);
     C = CreateMainFormControls(this);
+    ConnectHandlers();
     FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::ConnectHandlers() {
+    connect(C.RedetectButton, &QPushButton::clicked, this, [this] { RedetectButtonClick(); });
+    connect(C.TareButton, &QPushButton::clicked, this, [this] { TareButtonClick(); });
+    connect(C.ViewTrack, &QSlider::valueChanged, this, [this] { ViewTrackChange(); });
+    connect(C.GoButton, &QPushButton::clicked, this, [this] {
+        if (GoButtonPauses_) {
+            RunControl.PauseButtonClick();
+        } else {
+            RunControl.GoButtonClick();
+        }
+    });
+    connect(C.StopButton, &QPushButton::clicked, this, [this] { RunControl.StopButtonClick(); });
+    connect(C.ResetButton, &QPushButton::clicked, this, [this] { RunControl.ResetButtonClick(); });
+    connect(C.ResumeButton, &QPushButton::clicked, this,
+            [this] { RunControl.ResumeButtonClick(); });
+}
+
 void TMainForm::FormCreate() {
+    // The diagram's bitmap is made by Diagram; the progress bar sits above the control panel.
+    ProgressBar_ = new TTintProgress(this);
+    ProgressBar_->SetColor(clBlack);
+
     const int64_t frequency = Services_.Counter.Frequency();
     TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
     HalfSecondTicks = frequency / 2;
+    DateTimeFormat = MakeDateTimeFormat(Services_.Locale);
 
     Settings = TTestPlan{};
 
     winId();  // realise the window so the client size below is its own
     resize(kClientWidth, kClientHeight);
     setMinimumWidth(width());
-    LayOutMainFormControls(C, width(), height());
+    LayOut(width(), height());
 
-    Settings.ViewSpanSecs = Settings.TargetSpanSecs();
+    ApplyIniSettings(ReadIniFile(Services_.WorkingFolder + "/" + kIniFileName), Settings);
+    LoadRegistrySettings(Services_.Registry, Settings, *this);
+
+    UpdateViewTrackMax();
     C.ViewTrack->setValue(Settings.ViewCycles);
+    Settings.ViewSpanSecs = Settings.TargetSpanSecs();
+    UpdateViewLabel();
 
     Bench.RelayGoal = kAllRelaysOpen;
     Bench.RelayOut = kAllRelaysOpen;
 
     FillFields();
+
+    if (!Services_.DevicesMessage.empty()) {
+        SetUSBReport(Services_.DevicesMessage);
+    }
+    C.RedetectButton->click();
 
     CorrectDragTime.SetEnabled(true);
 }
@@ -68,6 +114,9 @@ void TMainForm::FillFields() {
 void TMainForm::CheckPlan() {
     const bool valid = Settings.PlanState() == 0;
     CorrectDragTime.SetEnabled(!valid);
+    if (valid && Settings.SettingsDirty) {
+        SaveAllSettings(Services_.Registry, Settings, TWindowPlace{width(), height(), x(), y()});
+    }
     const bool runnable = valid && Bench.RelayDevice != kNoDevice && Bench.ADDevice != kNoDevice;
     C.GoButton->setEnabled(runnable);
     C.StopButton->setEnabled(runnable);
@@ -82,13 +131,70 @@ void TMainForm::CorrectDragTimeTimer() {
     CheckPlan();
 }
 
+void TMainForm::ViewTrackChange() {
+    Settings.ViewCycles = std::max(C.ViewTrack->value(), 1);
+    Settings.ViewSpanSecs = Settings.TargetSpanSecs();
+    RequestDiagramRepaint();
+    UpdateViewLabel();
+    WriteViewCycles(Services_.Registry, Settings.ViewCycles);
+}
+
+void TMainForm::UpdateViewTrackMax() {
+    C.ViewTrack->SetMax(ViewTrackMax(Settings.CountdownTotalSecs, Settings.RepeatCycleSecs));
+}
+
+void TMainForm::UpdateViewLabel() {
+    C.ViewLabel->setText(ViewLabelText(Settings.ViewCycles));
+}
+
 void TMainForm::RequestDiagramRepaint() {
-    DiagramDirty = true;
+    Diagram.RequestRepaint();
     update();
 }
 
+int TMainForm::DiagramBottom() const {
+    return height() - kControlPanelHeight - kProgressBarHeight;
+}
+
+void TMainForm::LayOut(int clientWidth, int clientHeight) {
+    LayOutMainFormControls(C, clientWidth, clientHeight);
+    ProgressBar_->setGeometry(0, clientHeight - kControlPanelHeight - kProgressBarHeight,
+                              clientWidth, kProgressBarHeight);
+}
+
 void TMainForm::resizeEvent(QResizeEvent* event) {
-    LayOutMainFormControls(C, event->size().width(), event->size().height());
+    LayOut(event->size().width(), event->size().height());
+    Diagram.Resize();
+    update();
+}
+
+void TMainForm::paintEvent(QPaintEvent*) {
+    Diagram.Paint(width(), DiagramBottom(), Settings, TestTime.Enabled(),
+                  static_cast<float>(Run.CycleSecs));
+    QPainter painter(this);
+    Diagram.CopyTo(painter);
+}
+
+void TMainForm::SetRelaysText(const std::string& text) {
+    C.RelaysEdit->setText(QString::fromStdString(text));
+}
+
+void TMainForm::SetClientWidth(int32_t width) {
+    resize(std::clamp(width, minimumWidth(), kLargestClientSide), height());
+    LayOut(this->width(), height());
+}
+
+void TMainForm::SetClientHeight(int32_t height) {
+    resize(width(), std::clamp(height, 0, kLargestClientSide));
+    LayOut(width(), this->height());
+}
+
+void TMainForm::SetLeft(int32_t left) {
+    move(left, y());
+}
+
+void TMainForm::SetTop(int32_t top) {
+    move(x(), top);
 }
 
 }  // namespace quillon

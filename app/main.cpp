@@ -6,6 +6,11 @@
 #include "app/MainForm.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
+#include "app/Settings.h"
+#include "hardware/DeviceLibraryChoice.h"
+#include "hardware/ProgramFolder.h"
+#include "platform/IniFile.h"
+#include "platform/JsonRegistryStore.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/SingleInstanceLock.h"
@@ -21,13 +26,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const std::string workingFolder = std::filesystem::current_path().string();
     TMonotonicCounter counter;
     TSystemClock clock;
     TQtUserFeedback feedback;
+    TJsonRegistryStore registry(TJsonRegistryStore::DefaultPath());
+    TDeviceLibraryChoice devices = ChooseDeviceLibrary(
+        ReadIniFile(workingFolder + "/" + kIniFileName), ProgramFolder(), counter);
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
-    TMainForm form(
-        TMainFormServices{counter, clock, feedback, std::filesystem::current_path().string()});
+    TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, registry,
+                                     feedback, workingFolder});
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
     form.show();

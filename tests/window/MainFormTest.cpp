@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <memory>
 
 #include "app/AlreadyRunningBox.h"
 #include "app/QuillonApplication.h"
-#include "tests/common/FakeServices.h"
+#include "tests/window/WindowFixture.h"
 
 namespace quillon {
 namespace {
 
-class MainFormTest : public testing::Test {
+class MainFormTest : public WindowTest {
   protected:
-    TFakeCounter Counter;
-    TFakeClock Clock;
-    TFakeFeedback Feedback;
-    std::unique_ptr<TMainForm> Form = MakeForm();
-
-    std::unique_ptr<TMainForm> MakeForm() {
-        return std::make_unique<TMainForm>(
-            TMainFormServices{Counter, Clock, Feedback, testing::TempDir(), false});
-    }
-    const TMainFormControls& C() const { return Form->Controls(); }
+    void SetUp() override { MakeForm(); }
 };
 
 TEST_F(MainFormTest, EveryControlAtItsPlaceWithItsCaption) {
@@ -58,7 +48,7 @@ TEST_F(MainFormTest, EveryControlAtItsPlaceWithItsCaption) {
         {c.Label9, {112, 32, 57, 21}, "Ref #", true, true},
         {c.RefNumEdit, {168, 32, 169, 21}, "", true, true},
         {c.RedetectButton, {120, 56, 73, 33}, "Redetect", true, true},
-        {c.DetectLabel, {120, 88, 73, 49}, "", true, true},
+        {c.DetectLabel, {120, 88, 73, 49}, nullptr, true, true},
         {c.TareButton, {120, 144, 73, 25}, "Tare A/D", false, true},
         {c.Label2, {216, 96, 57, 25}, "Relays", true, true},
         {c.RelaysEdit, {224, 72, 25, 24}, "", true, true},
@@ -176,7 +166,7 @@ TEST_F(MainFormTest, CorrectionTimerRunsOnceAfterStartThenStops) {
     EXPECT_TRUE(Form->CorrectDragTime.Enabled());
     Form->CorrectDragTimeTimer();
     EXPECT_FALSE(Form->CorrectDragTime.Enabled());
-    EXPECT_TRUE(Form->DiagramDirty);
+    EXPECT_TRUE(Form->Diagram.DiagramDirty);
 }
 
 TEST_F(MainFormTest, CorrectionPullsAShiftedPlanBackAndThenAllowsStart) {

@@ -1,0 +1,35 @@
+// The window's side of the boards: detection and the tare.
+#include "app/MainForm.h"
+#include "hardware/ADConfiguration.h"
+#include "hardware/Detection.h"
+
+namespace quillon {
+
+void TMainForm::RedetectButtonClick() {
+    if (TestTime.Enabled()) {
+        return;
+    }
+    const TDetection found = DetectDevices(Services_.Devices, Bench.RelayOut);
+    Bench.RelayDevice = found.RelayDevice;
+    Bench.ADDevice = found.ADDevice;
+    Bench.RelayOut = found.RelayOut;
+    C.DetectLabel->SetCaption(found.DetectLabel);
+    CheckPlan();
+    if (Bench.RelayDevice != kNoDevice && Bench.RelayOut != Bench.RelayGoal) {
+        RecoverTime.SetEnabled(true);
+    }
+    C.TareButton->setEnabled(Bench.ADDevice != kNoDevice);
+}
+
+void TMainForm::TareButtonClick() {
+    const TTareOutcome tare = TareAD(Services_.Devices, Bench.ADDevice, Settings.ADTareV);
+    if (!tare.Message.empty()) {
+        SetUSBReport(tare.Message);
+    }
+    if (tare.Taken) {
+        Settings.ADTareV = tare.TareV;
+        WriteADTareV(Services_.Registry, tare.TareV);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "app/MainForm.h"
+#include "tests/common/FakeDeviceLibrary.h"
+#include "tests/common/FakeServices.h"
+#include "tests/common/MemoryRegistryStore.h"
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace quillon {
+
+constexpr uint32_t kRelayBoardIndex = 0;
+constexpr uint32_t kADBoardIndex = 1;
+
+// A real window on fakes: devices, counter, clock, settings store and feedback. Timers never
+// fire by themselves; tests call their handlers.
+class WindowTest : public testing::Test {
+  protected:
+    TFakeDeviceLibrary Devices;
+    TFakeCounter Counter;
+    TFakeClock Clock;
+    TMemoryRegistryStore Registry;
+    TFakeFeedback Feedback;
+    std::string Folder = testing::TempDir();
+    std::unique_ptr<TMainForm> Form;
+
+    // A relay board and an A/D board, all relays open.
+    void AddBothBoards(uint32_t relayReadBack = 255) {
+        Devices.AddDevice(kRelayBoardIndex, 0x8010, relayReadBack);
+        Devices.AddDevice(kADBoardIndex, 0x8040);
+    }
+
+    TMainForm& MakeForm() {
+        Form.reset();
+        Form = std::make_unique<TMainForm>(
+            TMainFormServices{Devices, "", Counter, Clock, Registry, Feedback, Folder,
+                              QLocale(QLocale::English, QLocale::UnitedStates), false});
+        return *Form;
+    }
+
+    // Runs the correction timer until it stops, as the message loop would after start.
+    void SettlePlan() {
+        for (int i = 0; i < 100 && Form->CorrectDragTime.Enabled(); ++i) {
+            Form->CorrectDragTimeTimer();
+        }
+    }
+
+    const TMainFormControls& C() const { return Form->Controls(); }
+};
+
+}  // namespace quillon
