@@ -4,12 +4,28 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/Exceptions.h"
 #include "platform/QtColors.h"
 
 namespace quillon {
+
+namespace {
+
+// A run of pixels in one colour, in blocks the compiler copies with wide stores.
+void FillPixels(QRgb* pixels, int32_t count, QRgb color) {
+    constexpr int32_t kBlock = 16;
+    QRgb block[kBlock];
+    std::fill(block, block + kBlock, color);
+    for (; count >= kBlock; count -= kBlock, pixels += kBlock) {
+        std::memcpy(pixels, block, sizeof block);
+    }
+    std::fill(pixels, pixels + count, color);
+}
+
+}  // namespace
 
 void TCanvas::SetBrushColor(TColor color) {
     FBrushColor = color;
@@ -54,8 +70,7 @@ void TCanvas::HorizontalLine(int32_t x0, int32_t x1, int32_t y, QRgb color) {
     if (x0 > x1) {
         return;
     }
-    auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
-    std::fill(row + x0, row + x1 + 1, color);
+    FillPixels(reinterpret_cast<QRgb*>(FImage.scanLine(y)) + x0, x1 - x0 + 1, color);
 }
 
 void TCanvas::VerticalLine(int32_t x, int32_t y0, int32_t y1, QRgb color) {
@@ -101,8 +116,7 @@ void TCanvas::FillRect(const TRect& rect) {
     }
     const QRgb color = ToQRgb(FBrushColor);
     for (int32_t y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
-        std::fill(row + left, row + right, color);
+        FillPixels(reinterpret_cast<QRgb*>(FImage.scanLine(y)) + left, right - left, color);
     }
 }
 

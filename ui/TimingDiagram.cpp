@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "support/TheseUtils.h"
+#include "ui/DiagramTraces.h"
 
 namespace quillon {
 
 namespace {
-
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 struct TStepColor {
     int32_t Step;
@@ -26,44 +26,26 @@ int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
     return q * b < a ? q + 1 : q;
 }
 
-// The x of each second, cut to -1..width: every pixel off the bitmap looks the same, and
-// lines cut that way leave the same pixels on it.
-class TTraceScale {
-  public:
-    TTraceScale(float pixelsPerSec, int32_t width) : FPixelsPerSec(pixelsPerSec), FWidth(width) {}
-
-    int32_t X(int64_t secs) const {
-        return static_cast<int32_t>(std::clamp<int64_t>(SecsToX(secs, FPixelsPerSec), -1, FWidth));
+// The lines of one grid level from row top down to bottom (excluded), each followed by its
+// label at the foot of the diagram when asked.
+void GridPass(TCanvas& canvas, TColor colour, int32_t step, int32_t top, int32_t bottom,
+              bool labels, float pixelsPerSec, int32_t viewSpanSecs) {
+    canvas.SetPenColor(colour);
+    if (step <= 0) {
+        return;
     }
-
-    // The first second whose x reaches x.
-    int64_t FirstSecAt(int32_t x) const {
-        int64_t t = static_cast<int64_t>(std::floor((x - 0.5) / FPixelsPerSec));
-        while (SecsToX(t, FPixelsPerSec) >= x) {
-            --t;
+    for (int64_t t = step; t < viewSpanSecs; t += step) {
+        const auto x = static_cast<int32_t>(
+            std::clamp<int64_t>(SecsToX(t, pixelsPerSec), std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max()));
+        canvas.MoveTo(x, top);
+        canvas.LineTo(x, bottom);
+        if (labels) {
+            const QString text = QString::fromStdString(SecsToStr(static_cast<int32_t>(t), 0));
+            canvas.TextOut(x, bottom - canvas.TextHeight(text), text);
         }
-        while (SecsToX(t, FPixelsPerSec) < x) {
-            ++t;
-        }
-        return t;
     }
-
-    // The first cycle after k at which the x of k x cycle + offset differs from its x at k.
-    int64_t NextChange(int64_t k, int64_t cycle, int64_t offset) const {
-        const int32_t x = X(k * cycle + offset);
-        if (cycle > 0 && x < FWidth) {
-            return CeilDiv(FirstSecAt(x + 1) - offset, cycle);
-        }
-        if (cycle < 0 && x > -1) {
-            return CeilDiv(offset - (FirstSecAt(x) - 1), -cycle);
-        }
-        return kNever;
-    }
-
-  private:
-    float FPixelsPerSec;
-    int32_t FWidth;
-};
+}
 
 }  // namespace
 
@@ -116,90 +98,69 @@ std::vector<TGridLevel> GridLevels(int32_t viewSpanSecs) {
 
 void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, bool labels,
                   float pixelsPerSec, int32_t viewSpanSecs) {
-    canvas.SetPenColor(colour);
-    if (step <= 0) {
-        return;
-    }
-    for (int64_t t = step; t < viewSpanSecs; t += step) {
-        const auto x = static_cast<int32_t>(
-            std::clamp<int64_t>(SecsToX(t, pixelsPerSec), std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max()));
-        canvas.MoveTo(x, 0);
-        canvas.LineTo(x, height);
-        if (labels) {
-            const QString text = QString::fromStdString(SecsToStr(static_cast<int32_t>(t), 0));
-            canvas.TextOut(x, height - canvas.TextHeight(text), text);
-        }
-    }
-}
-
-void DrawTrace(TCanvas& canvas, const TDiagramMetrics& m, int32_t lowY, int32_t highY, int32_t on,
-               int32_t off, int32_t repeatCycleSecs, int32_t viewCycles) {
-    const TTraceScale scale(m.PixelsPerSec, m.Width);
-    const int64_t cycle = repeatCycleSecs;
-    canvas.MoveTo(0, lowY);
-    int64_t k = 0;
-    while (k < viewCycles) {
-        const int32_t xOn = scale.X(k * cycle + on);
-        canvas.LineTo(xOn, lowY);
-        if (xOn >= m.Width) {
-            break;
-        }
-        canvas.LineTo(xOn, highY);
-        const int32_t xOff = scale.X(k * cycle + off);
-        canvas.LineTo(xOff, highY);
-        if (xOff >= m.Width) {
-            break;
-        }
-        canvas.LineTo(xOff, lowY);
-        if (k == 0) {
-            k = 1;
-            continue;
-        }
-        // A cycle from the same start to the same rise and fall columns as this one draws
-        // exactly its pixels again: go on at the first cycle where one of the three moves.
-        const int64_t next =
-            std::min({scale.NextChange(k, cycle, int64_t{off} - cycle),
-                      scale.NextChange(k, cycle, on), scale.NextChange(k, cycle, off)});
-        k = next;
-    }
-    canvas.LineTo(m.Width, lowY);
-}
-
-void DrawDiagramPicture(TCanvas& canvas, const TDiagramMetrics& m, const TTestPlan& plan,
-                        bool runActive, float cycleSecs) {
-    if (m.PixelsPerSec <= 0.0f || m.Height <= 0) {
-        return;
-    }
-    canvas.SetBrushStyle(bsClear);
-    canvas.SetFontColor(clWhite);
-    for (const TGridLevel& level : GridLevels(plan.ViewSpanSecs)) {
-        DrawTimeGrid(canvas, level.Color, level.Step, m.Height, level.Labels, m.PixelsPerSec,
-                     plan.ViewSpanSecs);
-    }
-    if (runActive) {
-        const double x = std::nearbyint(static_cast<double>(m.PixelsPerSec) * cycleSecs);
-        const auto xLine = static_cast<int32_t>(std::clamp(x, -1.0, m.Width + 0.0));
-        canvas.SetPenColor(clBlue);
-        canvas.MoveTo(xLine, 0);
-        canvas.LineTo(xLine, m.Height);
-    }
-    for (int32_t i = 0; i < std::min(plan.PSCount, kRelayCount); ++i) {
-        const TPData& p = plan.Plan[i];
-        const QString name = QString::fromStdString(p.Name);
-        canvas.TextOut(2, (2 * RowLineY(m, i) - canvas.TextHeight(name)) / 2, name);
-        canvas.SetPenColor(p.Color);
-        DrawTrace(canvas, m, LowY(m, i), HighY(m, i), p.On, p.Off, plan.RepeatCycleSecs,
-                  plan.ViewCycles);
-    }
+    GridPass(canvas, colour, step, 0, height, labels, pixelsPerSec, viewSpanSecs);
 }
 
 void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
                  bool runActive, float cycleSecs) {
     TCanvas& canvas = bitmap.Canvas();
     canvas.SetBrushColor(BackgroundColor(plan));
-    canvas.FillRect({0, 0, m.Width, m.Height});
-    DrawDiagramPicture(canvas, m, plan, runActive, cycleSecs);
+    const int32_t width = std::min(m.Width, bitmap.Width());
+    const int32_t height = std::min(m.Height, bitmap.Height());
+    if (m.PixelsPerSec <= 0.0f || width <= 0 || height <= 0) {
+        canvas.FillRect({0, 0, m.Width, m.Height});
+        return;
+    }
+    const int32_t span = plan.ViewSpanSecs;
+    const std::vector<TGridLevel> levels = GridLevels(span);
+    const double timeX = std::nearbyint(static_cast<double>(m.PixelsPerSec) * cycleSecs);
+    const auto timeLineX = static_cast<int32_t>(std::clamp(timeX, -1.0, m.Width + 0.0));
+    const auto drawTimeLine = [&canvas, runActive, timeLineX](int32_t top, int32_t bottom) {
+        if (runActive) {
+            canvas.SetPenColor(clBlue);
+            canvas.MoveTo(timeLineX, top);
+            canvas.LineTo(timeLineX, bottom);
+        }
+    };
+
+    // Background, grid lines and time line are the same in every row: draw the top row and
+    // repeat it down, rather than walking each line down the whole picture.
+    canvas.FillRect({0, 0, m.Width, 1});
+    for (const TGridLevel& level : levels) {
+        GridPass(canvas, level.Color, level.Step, 0, 1, false, m.PixelsPerSec, span);
+    }
+    drawTimeLine(0, 1);
+    const uint32_t* topRow = bitmap.PixelPtr(0, 0);
+    for (int32_t y = 1; y < height; ++y) {
+        std::memcpy(bitmap.PixelPtr(0, y), topRow, static_cast<size_t>(width) * 4);
+    }
+
+    // Labels stand after their own level's lines and under the coarser levels and the time
+    // line; text paints only inside its own box, so redoing that order over the boxes' rows
+    // gives the picture of drawing it all in order.
+    canvas.SetBrushStyle(bsClear);
+    canvas.SetFontColor(clWhite);
+    const int32_t labelTop = m.Height - canvas.TextHeight("0");
+    bool coarser = false;
+    for (const TGridLevel& level : levels) {
+        if (level.Labels || coarser) {
+            GridPass(canvas, level.Color, level.Step, labelTop, m.Height, level.Labels,
+                     m.PixelsPerSec, span);
+            coarser = true;
+        }
+    }
+    if (coarser) {
+        drawTimeLine(labelTop, m.Height);
+    }
+
+    const TTraceScale scale(m, plan.RepeatCycleSecs);
+    for (int32_t i = 0; i < std::min(plan.PSCount, kRelayCount); ++i) {
+        const TPData& p = plan.Plan[i];
+        const QString name = QString::fromStdString(p.Name);
+        canvas.TextOut(2, (2 * RowLineY(m, i) - canvas.TextHeight(name)) / 2, name);
+        canvas.SetPenColor(p.Color);
+        DrawTrace(canvas, scale, LowY(m, i), HighY(m, i), p.On, p.Off, plan.ViewCycles);
+    }
 }
 
 }  // namespace quillon

@@ -56,18 +56,9 @@ std::vector<TGridLevel> GridLevels(int32_t viewSpanSecs);
 void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, bool labels,
                   float pixelsPerSec, int32_t viewSpanSecs);
 
-// One relay's square wave over viewCycles cycles in the pen's colour, from (0, lowY) to
-// (width, lowY). Costs the same for 2 or 200,000 cycles: cycles that would only draw over the
-// pixels of the cycle before are skipped, so the pixels equal those of drawing every cycle.
-void DrawTrace(TCanvas& canvas, const TDiagramMetrics& m, int32_t lowY, int32_t highY, int32_t on,
-               int32_t off, int32_t repeatCycleSecs, int32_t viewCycles);
-
-// The picture over an already filled background: grid, the current-time line while a run is
-// active, then each relay's name and trace. With no span to scale by, nothing is drawn.
-void DrawDiagramPicture(TCanvas& canvas, const TDiagramMetrics& m, const TTestPlan& plan,
-                        bool runActive, float cycleSecs);
-
-// Background and picture into a bitmap already of the diagram's size.
+// The whole picture into a bitmap of the diagram's size: background by plan state, the time
+// grid, the current-time line while a run is active, then each relay's name and trace. With no
+// span to scale by (a span of 0 or less) only the background.
 void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
                  bool runActive, float cycleSecs);
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/TheseUtils.h"
+#include "ui/DiagramTraces.h"
 
 namespace quillon {
 namespace {
@@ -314,73 +315,62 @@ TEST_F(DiagramPicture, NoSpanOrNoHeightDrawsBackgroundOnly) {
     EXPECT_EQ(Bitmap.Height(), 3);
 }
 
-// Every cycle drawn one after the other, as the picture is defined.
-void DrawEveryCycle(TCanvas& canvas, const TDiagramMetrics& m, int32_t low, int32_t high,
-                    int32_t on, int32_t off, int32_t cycle, int32_t cycles) {
-    const auto x = [&m](int64_t t) {
-        return static_cast<int32_t>(
-            std::clamp<int64_t>(SecsToX(t, m.PixelsPerSec), -100000, 100000));
-    };
-    canvas.MoveTo(0, low);
-    for (int64_t k = 0; k < cycles; ++k) {
-        const int32_t xOn = x(k * cycle + on);
-        canvas.LineTo(xOn, low);
-        if (xOn >= m.Width) {
-            break;
-        }
-        canvas.LineTo(xOn, high);
-        const int32_t xOff = x(k * cycle + off);
-        canvas.LineTo(xOff, high);
-        if (xOff >= m.Width) {
-            break;
-        }
-        canvas.LineTo(xOff, low);
+// The picture drawn step by step in the order that defines it: background, each grid level with
+// its lines down the whole height and its labels, the time line, then names and traces.
+void DrawInOrder(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
+                 bool runActive, float cycleSecs) {
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(BackgroundColor(plan));
+    canvas.FillRect({0, 0, m.Width, m.Height});
+    canvas.SetBrushStyle(bsClear);
+    canvas.SetFontColor(clWhite);
+    for (const TGridLevel& level : GridLevels(plan.ViewSpanSecs)) {
+        DrawTimeGrid(canvas, level.Color, level.Step, m.Height, level.Labels, m.PixelsPerSec,
+                     plan.ViewSpanSecs);
     }
-    canvas.LineTo(m.Width, low);
+    if (runActive) {
+        const auto x = static_cast<int32_t>(std::nearbyint(double{m.PixelsPerSec} * cycleSecs));
+        canvas.SetPenColor(clBlue);
+        canvas.MoveTo(x, 0);
+        canvas.LineTo(x, m.Height);
+    }
+    const TTraceScale scale(m, plan.RepeatCycleSecs);
+    for (int32_t i = 0; i < plan.PSCount; ++i) {
+        const TPData& p = plan.Plan[i];
+        const QString name = QString::fromStdString(p.Name);
+        canvas.TextOut(2, (2 * RowLineY(m, i) - canvas.TextHeight(name)) / 2, name);
+        canvas.SetPenColor(p.Color);
+        DrawTrace(canvas, scale, LowY(m, i), HighY(m, i), p.On, p.Off, plan.ViewCycles);
+    }
 }
 
-TEST(DrawTrace, SamePixelsAsDrawingEveryCycle) {
+TEST(DrawDiagram, SamePictureAsDrawingInOrder) {
     struct TCase {
         int32_t Width, Height, Span;
-        int32_t On, Off, Cycle, Cycles;
+        bool Run;
+        float CycleSecs;
     };
     const TCase cases[] = {
-        {785, 200, 1800, 0, 16, 900, 2},
-        {785, 200, 1800, 5, 11, 900, 2},
-        {1920, 1000, 3400000, 0, 16, 17, 200000},  // about a hundred cycles per column
-        {1920, 300, 3400000, 3, 13, 17, 200000},
-        {1000, 300, 170000, 0, 1, 17, 10000},  // near six cycles per column
-        {777, 91, 123457, 2, 9, 13, 9497},     // ratios that do not divide evenly
-        {640, 120, 5000, 0, 16, 17, 300},      // a few pixels per cycle
-        {300, 60, 600, 100, 200, 300, 2},
-        {300, 60, 900, 0, 500, 300, 3},       // closed longer than a cycle
-        {300, 60, 900, 250, 20, 300, 3},      // fall before rise
-        {300, 60, 900, -40, 30, 300, 3},      // rise before the start
-        {300, 60, 900, 0, 16, 0, 1000},       // no cycle length
-        {300, 60, 900, 0, 16, -17, 1000},     // running backwards
-        {300, 60, 50000, 0, 16, 17, 100000},  // cycles beyond the span
-        {300, 60, 1800, 0, 16, 900, 0},       // no cycles: a flat line
-        {1, 60, 1800, 0, 16, 900, 2},
+        {785, 200, 1800, false, 0.0f},    {785, 200, 1800, true, 600.0f},
+        {785, 200, 100, true, 60.0f},     {785, 200, 101, false, 0.0f},
+        {785, 200, 35, true, 10.0f},      {300, 40, 1000, true, 600.0f},
+        {1920, 1000, 1001, true, 3.5f},   {1920, 1000, 6000, false, 0.0f},
+        {640, 480, 60000, true, 7200.0f}, {640, 480, 60001, true, 3600.0f},
+        {640, 480, 400000, false, 0.0f},  {100, 12, 100, true, 50.0f},  // shorter than a label
     };
     for (const TCase& c : cases) {
-        const TDiagramMetrics m = GetDiagramMetrics(c.Width, c.Height, 1, c.Span);
-        TScanBitmap fast, every;
-        for (TScanBitmap* b : {&fast, &every}) {
-            b->Canvas().SetBrushColor(clBlack);
+        TTestPlan plan;
+        plan.ViewSpanSecs = c.Span;
+        const TDiagramMetrics m = GetDiagramMetrics(c.Width, c.Height, plan.PSCount, c.Span);
+        TScanBitmap fast, inOrder;
+        for (TScanBitmap* b : {&fast, &inOrder}) {
+            b->Canvas().SetBrushColor(clMaroon);
             b->SetSize(m.Width, m.Height);
-            b->Canvas().SetPenColor(clWhite);
         }
-        const int32_t low = LowY(m, 0), high = HighY(m, 0);
-        DrawTrace(fast.Canvas(), m, low, high, c.On, c.Off, c.Cycle, c.Cycles);
-        DrawEveryCycle(every.Canvas(), m, low, high, c.On, c.Off, c.Cycle, c.Cycles);
-        EXPECT_EQ(fast.Image(), every.Image())
-            << c.Width << "x" << c.Height << " span " << c.Span << " on " << c.On << " off "
-            << c.Off << " cycle " << c.Cycle << " x" << c.Cycles;
-        int32_t lit = 0;
-        for (int32_t x = 0; x < m.Width; ++x) {
-            lit += fast.GetPixel(x, low) != 0 || fast.GetPixel(x, high) != 0 ? 1 : 0;
-        }
-        EXPECT_GT(lit, 0);
+        DrawDiagram(fast, m, plan, c.Run, c.CycleSecs);
+        DrawInOrder(inOrder, m, plan, c.Run, c.CycleSecs);
+        EXPECT_EQ(fast.Image(), inOrder.Image())
+            << c.Width << "x" << c.Height << " span " << c.Span << " run " << c.Run;
     }
 }
 

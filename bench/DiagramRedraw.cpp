@@ -1,0 +1,73 @@
+// Full redraws of the timing diagram at full-HD size with eight relays.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "app/TestPlan.h"
+#include "ui/DiagramView.h"
+
+namespace quillon {
+namespace {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1000;
+
+TTestPlan EightRelays() {
+    TTestPlan plan;
+    plan.PSMAX = kRelayCount;
+    plan.PSCount = kRelayCount;
+    return plan;
+}
+
+void Redraw(benchmark::State& state, const TTestPlan& plan) {
+    TDiagramView view;
+    view.Paint(kWidth, kHeight, plan, true, 5.0f);
+    for (auto _ : state) {
+        view.RequestRepaint();
+        benchmark::DoNotOptimize(view.Paint(kWidth, kHeight, plan, true, 5.0f));
+    }
+}
+
+// The view span in seconds, with the default 900-s cycle.
+void BM_FullRedraw(benchmark::State& state) {
+    TTestPlan plan = EightRelays();
+    plan.ViewSpanSecs = static_cast<int32_t>(state.range(0));
+    plan.ViewCycles = plan.ViewSpanSecs / plan.RepeatCycleSecs;
+    Redraw(state, plan);
+}
+BENCHMARK(BM_FullRedraw)
+    ->Arg(1800)
+    ->Arg(100)
+    ->Arg(3'400'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The number of 17-s cycles shown, over an overall time of 3,400,000 s at most.
+void BM_RedrawByCycles(benchmark::State& state) {
+    TTestPlan plan = EightRelays();
+    plan.RepeatCycleSecs = 17;
+    plan.CountdownTotalSecs = 3'400'000;
+    plan.ViewCycles = static_cast<int32_t>(state.range(0));
+    plan.ViewSpanSecs = plan.RepeatCycleSecs * plan.ViewCycles;
+    Redraw(state, plan);
+}
+BENCHMARK(BM_RedrawByCycles)
+    ->Arg(2)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace quillon
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
