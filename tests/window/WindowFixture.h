@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -30,8 +32,13 @@ class WindowTest : public testing::Test {
     TFakeClock Clock;
     TMemoryRegistryStore Registry;
     TFakeFeedback Feedback;
-    std::string Folder = testing::TempDir();
+    std::string Folder = FreshFolder();
     std::unique_ptr<TMainForm> Form;
+
+    ~WindowTest() override {
+        Form.reset();
+        std::filesystem::remove_all(Folder);
+    }
 
     // A relay board and an A/D board, all relays open.
     void AddBothBoards(uint32_t relayReadBack = 255) {
@@ -55,6 +62,12 @@ class WindowTest : public testing::Test {
     }
 
     const TMainFormControls& C() const { return Form->Controls(); }
+
+    // An empty working folder of the test's own, for the INI file and the logs.
+    static std::string FreshFolder() {
+        std::string folder = testing::TempDir() + "quillon-window-XXXXXX";
+        return mkdtemp(folder.data());
+    }
 };
 
 }  // namespace quillon

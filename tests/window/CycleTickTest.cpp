@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/window/RunFixture.h"
+
+namespace quillon {
+namespace {
+
+class CycleTickTest : public RunTest {
+  protected:
+    // Data rows of today's log (the fake clock's day), header excluded.
+    int LogRows() const {
+        std::ifstream log(Folder + "/Log 2024.03.14.csv");
+        int lines = 0;
+        for (std::string line; std::getline(log, line);) {
+            ++lines;
+        }
+        return lines == 0 ? 0 : lines - 1;
+    }
+};
+
+TEST_F(CycleTickTest, ComparesOnlyHalfASecondAfterAWriteAndReportsAFault) {
+    Devices.Scan[0] = 0.53;  // PS1 at 5.3 V, beyond 5 +- 0.1
+    Start();
+    for (int k = 1; k <= 32; ++k) {
+        Tick();  // the first tick closes PS1; comparing waits until 1/64 + 0.5 s
+    }
+    EXPECT_FALSE(Form->Run.Halted);
+    EXPECT_EQ(WordsWritten(), (std::vector<uint32_t>{0xFE}));
+    Tick();
+    EXPECT_TRUE(Form->Run.Halted);
+    EXPECT_EQ(Report(), std::string("PS1, expected 5V, got 5.3V. Click Reset or Resume to clear "
+                                    "this fault.") +
+                            kResetting);
+    EXPECT_EQ(Form->Run.PendingAction, paReportHalt);
+    EXPECT_TRUE(Recovering());
+    Recover();
+    EXPECT_EQ(Report(), "PS1, expected 5V, got 5.3V. Click Reset or Resume to clear this fault.");
+    EXPECT_TRUE(ResetResumeEnabled());
+}
+
+TEST_F(CycleTickTest, FailedWritesKeepComparingOffAndRetryEveryTick) {
+    Devices.Scan[0] = 0.53;
+    Devices.FailCall(dcWriteAll, 1, 9, 100);
+    Start();
+    for (int k = 0; k < 64; ++k) {
+        Tick();
+    }
+    EXPECT_FALSE(Form->Run.Halted);
+    EXPECT_EQ(Devices.CallCount(dcWriteAll), 64u);
+    EXPECT_EQ(USBReport(), "Error 9 writing to relays(will retry).");
+    EXPECT_EQ(Form->Bench.RelayOut, 0xFF);
+}
+
+TEST_F(CycleTickTest, ScanErrorIsReported) {
+    Devices.FailCall(dcGetScanV, 1, 4);
+    Start();
+    Tick();
+    EXPECT_EQ(USBReport(), "Error 4 reading from A/D (will retry).");
+}
+
+TEST_F(CycleTickTest, TareAndScalingApplyToEveryChannel) {
+    Devices.Scan.fill(1.012);
+    Start([](TTestPlan& plan) { plan.ADTareV = 0.012; });
+    Tick();
+    for (double reading : Form->Run.Readings) {
+        EXPECT_NEAR(reading, 10.0, 1e-12);
+    }
+}
+
+TEST_F(CycleTickTest, WrapCarriesTheOvershootAndCountsTheCycle) {
+    Start([](TTestPlan& plan) {
+        plan.RepeatCycleSecs = 20;
+        plan.CountdownTotalSecs = 100;
+    });
+    const double step = 3.0 / 32;  // 214 steps reach 20.0625
+    for (int k = 0; k < 213; ++k) {
+        Tick(step);
+    }
+    EXPECT_EQ(Form->Run.CyclesDone, 0);
+    Tick(step);
+    EXPECT_DOUBLE_EQ(Form->Run.CycleSecs, 0.0625);
+    EXPECT_EQ(Form->Run.CyclesDone, 1);
+    EXPECT_EQ(C().CompletedLabel->text(), "1 Cycles Completed");
+    EXPECT_DOUBLE_EQ(Form->Run.LogDueSecs, 8 - 0.0625);
+    EXPECT_EQ(Form->ProgressBar().Position(), 20);
+}
+
+TEST_F(CycleTickTest, LongBlockAdvancesTheClocksByATenthAndRefreshesEstimates) {
+    Start();
+    const QString before = C().DoneAllLabel->text();
+    Clock.Time.Hour += 1;
+    Tick(5.0);
+    EXPECT_DOUBLE_EQ(Form->Run.OverallSecs, static_cast<double>(0.1f));
+    EXPECT_NE(C().DoneAllLabel->text(), before);
+}
+
+TEST_F(CycleTickTest, RunEndsInTheFirstTickPastTheOverallTimeAfterItsDueLogRow) {
+    Start([](TTestPlan& plan) {
+        plan.PSCount = 1;  // PS1 0..16: its log point is second 8
+        plan.RepeatCycleSecs = 20;
+        plan.CountdownTotalSecs = 8;
+    });
+    for (int k = 0; k < 127; ++k) {
+        Tick(1.0 / 16);
+    }
+    EXPECT_EQ(LogRows(), 0);
+    const size_t writes = WordsWritten().size();
+    Tick(1.0 / 16);
+    EXPECT_EQ(LogRows(), 1);
+    EXPECT_EQ(WordsWritten().size(), writes) << "the last tick writes no relay word";
+    EXPECT_EQ(Report(), "Stopping...");
+    EXPECT_EQ(Form->Run.PendingAction, paEnd) << "PS1 is still closed";
+    Recover();
+    ExpectIdle();
+}
+
+TEST_F(CycleTickTest, LogDivisorThreeLogsCyclesOneFourAndSeven) {
+    Start([](TTestPlan& plan) {
+        plan.PSCount = 1;
+        plan.RepeatCycleSecs = 17;
+        plan.CountdownTotalSecs = 17 * 8;
+        plan.LogDivisor = 3;
+    });
+    std::vector<int> rowsAtCycleEnds;
+    for (int k = 1; k <= 17 * 8 * 16; ++k) {
+        Tick(1.0 / 16);
+        if (k % (17 * 16) == 0) {
+            rowsAtCycleEnds.push_back(LogRows());
+        }
+    }
+    EXPECT_EQ(rowsAtCycleEnds, (std::vector<int>{1, 1, 1, 2, 2, 2, 3, 3}));
+}
+
+}  // namespace
+}  // namespace quillon
