@@ -91,7 +91,7 @@ TEST(DrawTrace, SamePixelsAsDrawingEveryCycle) {
 TEST(DrawTrace, SamePixelsForEveryRowOfEightRelays) {
     for (int32_t relay = 0; relay < 8; ++relay) {
         ExpectSamePixels({1920, 1000, 1800, relay, 16 - relay, 900, 2}, 8, relay);
-        ExpectSamePixels({1920, 1000, 3400000, relay, 16 - relay, 17, 200000}, 8, relay);
+        ExpectSamePixels({1920, 400, 3400000, relay, 16 - relay, 17, 200000}, 8, relay);
     }
 }
 
