@@ -74,7 +74,7 @@ void TTestPlan::CorrectionStep() {
         }
     }
     if (ViewSpanSecs != TargetSpanSecs()) {
-        ViewSpanSecs += RoundAway(0.5 * (TargetSpanSecs() - ViewSpanSecs));
+        ViewSpanSecs += RoundAway(0.5 * (double{TargetSpanSecs()} - ViewSpanSecs));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -42,7 +44,12 @@ struct TTestPlan {
     // 0 valid and the diagram's span arrived, 1 valid but the span still moving, 2 invalid.
     uint8_t PlanState() const;
 
-    int32_t TargetSpanSecs() const { return RepeatCycleSecs * ViewCycles; }
+    // Where the diagram's span is heading; only a damaged stored setting can take the
+    // product past the 32-bit range.
+    int32_t TargetSpanSecs() const {
+        const int64_t span = int64_t{RepeatCycleSecs} * ViewCycles;
+        return static_cast<int32_t>(std::clamp<int64_t>(span, INT32_MIN, INT32_MAX));
+    }
 
     // Shortest and longest closed span relay i may have with PSCount relays nested.
     int32_t MinSpan(int32_t i) const { return 2 * (PSCount - 1 - i) + 1; }

@@ -3,7 +3,7 @@
 namespace quillon {
 
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-    setMinimum(1);
+    setRange(1, 10);
     setValue(1);
     setSingleStep(1);
     setPageStep(1);

@@ -46,11 +46,11 @@ class WindowTest : public testing::Test {
         Devices.AddDevice(kADBoardIndex, 0x8040);
     }
 
-    TMainForm& MakeForm() {
+    TMainForm& MakeForm(TDeviceLibrary* devices = nullptr) {
         Form.reset();
-        Form = std::make_unique<TMainForm>(
-            TMainFormServices{Devices, "", Counter, Clock, Registry, Feedback, Folder,
-                              QLocale(QLocale::English, QLocale::UnitedStates), false});
+        Form = std::make_unique<TMainForm>(TMainFormServices{
+            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Folder,
+            QLocale(QLocale::English, QLocale::UnitedStates), false});
         return *Form;
     }
 

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/window/WindowFixture.h"
+
+namespace quillon {
+namespace {
+
+class StartSequenceTest : public WindowTest {
+  protected:
+    void WriteIni(const std::string& text) { std::ofstream(Folder + "/Quillon_6.ini") << text; }
+};
+
+TEST_F(StartSequenceTest, FirstStartWithoutKeyRunsOnDefaultsAndCreatesTheKey) {
+    AddBothBoards();
+    MakeForm();
+    SettlePlan();
+    EXPECT_TRUE(Registry.KeyExists);
+    EXPECT_EQ(Registry.Integer("ViewCycles"), 2);
+    EXPECT_EQ(C().RepeatEdit->text(), "0:15:00");
+    EXPECT_EQ(C().ViewTrack->maximum(), 4);
+    EXPECT_EQ(C().ViewTrack->value(), 2);
+    EXPECT_EQ(C().ViewLabel->text(), "View 2 cycles");
+    EXPECT_TRUE(C().GoButton->isEnabled());
+}
+
+TEST_F(StartSequenceTest, IniFileLimitsTheRelaysOverTheStoredCount) {
+    WriteIni("[general]\r\npsmax=3\r\n");
+    Registry.KeyExists = true;
+    Registry.PutInteger("PSCount", 6);
+    MakeForm();
+    EXPECT_EQ(Form->Settings.PSMAX, 3);
+    EXPECT_EQ(Form->Settings.PSCount, 3);
+    EXPECT_EQ(C().RelaysEdit->text(), "3");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(!C().VTarEdits[i]->isHidden(), i < 3) << i;
+        EXPECT_EQ(C().VTarEdits[i]->text().isEmpty(), i >= 3) << i;
+    }
+}
+
+TEST_F(StartSequenceTest, StoredSettingsFillTheFieldsAndTheView) {
+    Registry.KeyExists = true;
+    Registry.PutInteger("RepeatCycleSecs", 1200);
+    Registry.PutInteger("CountdownTotalSecs", 3600);
+    Registry.PutInteger("ViewCycles", 5);  // more than the 3 cycles of the run
+    Registry.PutInteger("LogDivisor", 4);
+    Registry.PutString("CustomerStr", "Bench 4");
+    Registry.PutFloat("PS2.TarV", 12.5);
+    Registry.PutInteger("Loc.dX", 900);
+    Registry.PutInteger("Loc.dY", 600);
+    MakeForm();
+    EXPECT_EQ(C().RepeatEdit->text(), "0:20:00");
+    EXPECT_EQ(C().LogTimeEdit->text(), "4");
+    EXPECT_EQ(C().CustomerEdit->text(), "Bench 4");
+    EXPECT_EQ(C().VTarEdits[1]->text(), "12.5");
+    EXPECT_EQ(C().ViewTrack->maximum(), 3);
+    EXPECT_EQ(Form->Settings.ViewCycles, 3);
+    EXPECT_EQ(Registry.Integer("ViewCycles"), 3);
+    EXPECT_EQ(Form->Settings.ViewSpanSecs, 3600);
+    EXPECT_EQ(Form->size(), QSize(900, 600));
+    EXPECT_EQ(C().ControlPanel->geometry(), QRect(0, 600 - 289, 900, 289));
+    EXPECT_EQ(Form->ProgressBar().geometry(), QRect(0, 600 - 289 - 24, 900, 24));
+}
+
+TEST_F(StartSequenceTest, StoredWidthBelowTheMinimumKeepsTheDesignedWidth) {
+    Registry.KeyExists = true;
+    Registry.PutInteger("Loc.dX", 100);
+    MakeForm();
+    EXPECT_EQ(Form->width(), 785);
+}
+
+TEST_F(StartSequenceTest, ValidChangedPlanIsSavedWholeAndAFailedSaveIsRetried) {
+    AddBothBoards();
+    MakeForm();
+    SettlePlan();
+    Registry.FailNthWrite(5);
+    Form->Settings.SettingsDirty = true;
+    Form->CheckPlan();
+    EXPECT_TRUE(Form->Settings.SettingsDirty);
+    Form->CheckPlan();
+    EXPECT_FALSE(Form->Settings.SettingsDirty);
+    EXPECT_EQ(Registry.Integer("PS6.Off"), 11);
+    EXPECT_EQ(Registry.Integer("Loc.dX"), 785);
+    EXPECT_EQ(Registry.Integer("Loc.dY"), 513);
+}
+
+TEST_F(StartSequenceTest, DamagedStoredValuesNeitherCrashNorDivideByZero) {
+    const std::pair<const char*, uint32_t> damaged[][3] = {
+        {{"RepeatCycleSecs", 0}, {"CountdownTotalSecs", 0}, {"ViewCycles", 7}},
+        {{"RepeatCycleSecs", 0xFFFFFF9C}, {"CountdownTotalSecs", 5}, {"ViewCycles", 2}},
+        {{"RepeatCycleSecs", 2000000000}, {"CountdownTotalSecs", 1}, {"ViewCycles", 0x7FFFFFFF}},
+        {{"PS1.On", 0xFFFFFFF6}, {"PS1.Off", 0xFFFFFFFB}, {"LogDivisor", 0}},
+    };
+    for (const auto& values : damaged) {
+        Registry.Values.clear();
+        Registry.KeyExists = true;
+        for (const auto& [name, value] : values) {
+            Registry.PutInteger(name, value);
+        }
+        MakeForm();
+        SettlePlan();
+        Form->show();
+        Form->repaint();
+        EXPECT_GE(Form->Settings.ViewCycles, 1);
+        Form->hide();
+    }
+}
+
+}  // namespace
+}  // namespace quillon
