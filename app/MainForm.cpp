@@ -148,8 +148,11 @@ void TMainForm::UpdateViewLabel() {
 }
 
 void TMainForm::RequestDiagramRepaint() {
-    Diagram.RequestRepaint();
-    update();
+    if (Diagram.RequestRepaint(DiagramInputs(width(), DiagramBottom(), Settings, TestTime.Enabled(),
+                                             static_cast<float>(Run.CycleSecs)))) {
+        // Only the diagram's area: the whole window would repaint every control.
+        update(0, 0, width(), DiagramBottom());
+    }
 }
 
 int TMainForm::DiagramBottom() const {

@@ -24,7 +24,7 @@ void Redraw(benchmark::State& state, const TTestPlan& plan) {
     TDiagramView view;
     view.Paint(kWidth, kHeight, plan, true, 5.0f);
     for (auto _ : state) {
-        view.RequestRepaint();
+        view.DiagramDirty = true;  // the full redraw is what is measured
         benchmark::DoNotOptimize(view.Paint(kWidth, kHeight, plan, true, 5.0f));
     }
 }

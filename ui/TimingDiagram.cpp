@@ -101,6 +101,11 @@ void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, 
     GridPass(canvas, colour, step, 0, height, labels, pixelsPerSec, viewSpanSecs);
 }
 
+int32_t TimeLineX(const TDiagramMetrics& m, float cycleSecs) {
+    const double x = std::nearbyint(static_cast<double>(m.PixelsPerSec) * cycleSecs);
+    return static_cast<int32_t>(std::clamp(x, -1.0, m.Width + 0.0));
+}
+
 void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
                  bool runActive, float cycleSecs) {
     TCanvas& canvas = bitmap.Canvas();
@@ -113,8 +118,7 @@ void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan&
     }
     const int32_t span = plan.ViewSpanSecs;
     const std::vector<TGridLevel> levels = GridLevels(span);
-    const double timeX = std::nearbyint(static_cast<double>(m.PixelsPerSec) * cycleSecs);
-    const auto timeLineX = static_cast<int32_t>(std::clamp(timeX, -1.0, m.Width + 0.0));
+    const int32_t timeLineX = TimeLineX(m, cycleSecs);
     const auto drawTimeLine = [&canvas, runActive, timeLineX](int32_t top, int32_t bottom) {
         if (runActive) {
             canvas.SetPenColor(clBlue);

@@ -16,6 +16,8 @@ struct TDiagramMetrics {
     float PixelsPerSec = 0.0f;
     int32_t Amplitude = 0;
     int32_t RowPitch = 0;
+
+    bool operator==(const TDiagramMetrics&) const = default;
 };
 
 // The diagram covers the client area from its top down to the progress bar. Width and height
@@ -25,6 +27,9 @@ TDiagramMetrics GetDiagramMetrics(int32_t clientWidth, int32_t progressBarTop, i
 
 // x of a whole second: rounded half to even.
 int64_t SecsToX(int64_t secs, float pixelsPerSec);
+
+// x of the current-time line, held to -1 .. width so it always fits an int.
+int32_t TimeLineX(const TDiagramMetrics& m, float cycleSecs);
 
 inline int32_t RowLineY(const TDiagramMetrics& m, int32_t relay) {
     return (relay + 1) * m.RowPitch;

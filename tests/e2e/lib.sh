@@ -8,10 +8,12 @@ e2e_fail() {
 
 e2e_cleanup() {
     local pid
-    for pid in "${E2E_PIDS[@]}"; do
-        kill -9 "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
+    {
+        for pid in "${E2E_PIDS[@]}"; do
+            kill -9 "$pid" || true
+        done
+        wait || true
+    } 2>/dev/null
     rm -rf "$E2E_DIR"
 }
 

@@ -16,6 +16,7 @@ class DiagramView : public testing::Test {
     bool Paint(int32_t width = 785, int32_t barTop = 200) {
         return View.Paint(width, barTop, Plan, false, 0.0f);
     }
+    bool Request() { return View.RequestRepaint(DiagramInputs(785, 200, Plan, false, 0.0f)); }
 
     TTestPlan Plan;
     TDiagramView View;
@@ -40,17 +41,33 @@ TEST_F(DiagramView, PaintWithoutRequestOnlyKeepsThePicture) {
 
 TEST_F(DiagramView, RequestsMergeIntoOneRedrawWithTheLatestPlan) {
     Paint();
-    for (int i = 0; i < 10; ++i) {
-        View.RequestRepaint();
-    }
     Plan.Plan[0].On = 1;  // invalid: the redraw's brush must be solid again after the text
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(Request());
+    }
     EXPECT_TRUE(Paint());
     EXPECT_EQ(View.DiagramBitmap.GetPixel(300, 3), 0x100000);
     EXPECT_FALSE(Paint());
     Plan.Plan[0].On = 0;
-    View.RequestRepaint();
+    EXPECT_TRUE(Request());
     EXPECT_TRUE(Paint());
     EXPECT_EQ(View.DiagramBitmap.GetPixel(300, 3), 0);
+}
+
+TEST_F(DiagramView, RequestForThePictureAlreadyDrawnAsksForNothing) {
+    Paint();
+    EXPECT_FALSE(Request());
+    EXPECT_FALSE(View.DiagramDirty);
+    // During a run only a move of the time line to another pixel changes the picture.
+    const auto run = [this](float cycleSecs) {
+        return View.RequestRepaint(DiagramInputs(785, 200, Plan, true, cycleSecs));
+    };
+    EXPECT_TRUE(run(0.0f));
+    View.Paint(785, 200, Plan, true, 0.0f);
+    EXPECT_FALSE(run(1.1f));  // 785 / 1800 pixels per second: still x 0
+    EXPECT_TRUE(run(1.2f));   // x 1
+    View.Resize();
+    EXPECT_TRUE(run(0.0f)) << "a resized window is always drawn afresh";
 }
 
 TEST_F(DiagramView, ResizeRecreatesAtTheNewSize) {
@@ -88,8 +105,9 @@ class TDiagramWindow : public QWidget {
     int Redraws = 0;
 
     void Request() {
-        View.RequestRepaint();
-        update();
+        if (View.RequestRepaint(DiagramInputs(width(), height() - 24, Plan, false, 0.0f))) {
+            update();
+        }
     }
 
   protected:
@@ -109,6 +127,7 @@ TEST(DiagramWindow, TenRequestsBeforeTheLoopRunsGiveOneRedraw) {
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(window.Redraws, 1);
+    window.Plan.Plan[0].Off = 15;
     for (int i = 0; i < 10; ++i) {
         window.Request();
     }

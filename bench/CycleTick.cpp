@@ -1,0 +1,76 @@
+// One cycle tick of a run with eight relays on the simulated bench, in the real window: the
+// scan, the clocks, the relay word, the voltage comparison and the repaint request. The
+// redraw itself is left out (no event loop runs); DiagramRedraw measures it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/MainForm.h"
+#include "hardware/simulator/SimulatedBench.h"
+#include "platform/JsonRegistryStore.h"
+
+namespace quillon {
+namespace {
+
+// A counter the benchmark moves by one timer period per tick.
+class TSteppedCounter final : public TPerformanceCounter {
+  public:
+    int64_t Frequency() const override { return 1'000'000'000; }
+    int64_t Count() const override { return Now; }
+    int64_t Now = 1;
+};
+
+class TSilentFeedback final : public TUserFeedback {
+  public:
+    void Beep() override {}
+    void ShowError(const std::string&) override {}
+};
+
+void CycleTick(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "quillon-tick-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    TSteppedCounter counter;
+    TSimulatedBench bench(TSimulatorSettings{}, counter);
+    TSystemClock clock;
+    TJsonRegistryStore registry(folder + "/settings.json");
+    TSilentFeedback feedback;
+    {
+        TMainForm form(TMainFormServices{bench, "", counter, clock, registry, feedback, folder,
+                                         QLocale(QLocale::English, QLocale::UnitedStates), false});
+        form.Settings.PSMAX = kRelayCount;
+        form.Settings.PSCount = kRelayCount;
+        form.Settings.CountdownTotalSecs = 1'000'000'000;  // the run never ends here
+        form.CheckPlan();
+        form.Controls().GoButton->click();
+        if (!form.TestTime.Enabled()) {
+            state.SkipWithError("the run did not start");
+        }
+        for (auto _ : state) {
+            counter.Now += 15'000'000;
+            form.RunControl.TestTimeTimer();
+        }
+        if (form.Run.Halted) {
+            state.SkipWithError("the run halted on a fault");
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(CycleTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace quillon
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
