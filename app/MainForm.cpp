@@ -29,8 +29,10 @@ TMainForm::TMainForm(TMainFormServices services)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    // The controls are laid out in pixels: a pixel-sized font keeps every caption inside them.
+    // The controls are laid out in pixels: a narrow pixel-sized font keeps every caption,
+    // the finish estimates included, inside them.
     QFont small = font();
+    small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
     C = CreateMainFormControls(this);

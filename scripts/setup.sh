@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang-format fonts-dejavu-core)
+          libgtest-dev libgmock-dev libbenchmark-dev clang-format git fonts-dejavu-core
+          fonts-dejavu-extra)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth xdotool imagemagick util-linux)
 fi
