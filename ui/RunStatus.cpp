@@ -59,13 +59,13 @@ QString CountdownText(int32_t overallLeftSecs) {
     return "Overall Left: " + QString::fromStdString(SecsToStr(overallLeftSecs, 0));
 }
 
-TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, float cycleSecs,
-                     int32_t countdownTotalSecs, float overallSecs, const QString& dateTimeFormat,
+TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycleSecs,
+                     int32_t countdownTotalSecs, double overallSecs, const QString& dateTimeFormat,
                      const QLocale& locale) {
     const QDateTime base(QDate(now.Year, now.Month, now.Day),
                          QTime(now.Hour, now.Minute, now.Second, now.Millisecond), Qt::UTC);
-    const QDateTime cycleEnd = AddSecs(base, repeatCycleSecs - static_cast<double>(cycleSecs));
-    const QDateTime runEnd = AddSecs(base, countdownTotalSecs - static_cast<double>(overallSecs));
+    const QDateTime cycleEnd = AddSecs(base, repeatCycleSecs - cycleSecs);
+    const QDateTime runEnd = AddSecs(base, countdownTotalSecs - overallSecs);
     return {"Cycle Done: " + locale.toString(cycleEnd, dateTimeFormat),
             "Overall Done: " + locale.toString(runEnd, dateTimeFormat)};
 }

@@ -19,8 +19,8 @@ struct TDoneTexts {
     QString Cycle;    // "Cycle Done: " ...
     QString Overall;  // "Overall Done: " ...
 };
-TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, float cycleSecs,
-                     int32_t countdownTotalSecs, float overallSecs, const QString& dateTimeFormat,
+TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycleSecs,
+                     int32_t countdownTotalSecs, double overallSecs, const QString& dateTimeFormat,
                      const QLocale& locale);
 
 // "<n> Cycles Completed", also for 1.

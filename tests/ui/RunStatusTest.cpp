@@ -57,7 +57,7 @@ TEST(RunStatusTexts, FinishEstimates) {
     const QString format = MakeDateTimeFormat(kUs);
     struct TCase {
         TLocalTime Now;
-        float CycleSecs, OverallSecs;
+        double CycleSecs, OverallSecs;
         const char* Cycle;
         const char* Overall;
     };
