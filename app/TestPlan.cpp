@@ -4,6 +4,20 @@
 
 namespace quillon {
 
+namespace {
+
+// Spans and moved edges in 64 bits: only a hand-edited settings file can hold times so far
+// apart that 32 bits would overflow, and they are then held at the 32-bit limits.
+int64_t Span(const TPData& p) {
+    return int64_t{p.Off} - p.On;
+}
+
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 std::array<TPData, kRelayCount> TTestPlan::DefaultPlan() {
     static constexpr std::array<TColor, kRelayCount> kColors = {
         0xFFC000, 0xFF00FF, 0x00C0FF, 0xA0A0A0, 0x3030FF, 0x30C030, 0xFF3030, 0x80FFF0};
@@ -21,13 +35,11 @@ uint8_t TTestPlan::PlanState() const {
     for (int32_t i = 0; i + 1 < PSCount; ++i) {
         const TPData& p = Plan[i];
         const TPData& next = Plan[i + 1];
-        if (p.On >= next.On || p.Off <= next.Off || p.Off - p.On > kMaxSpanSecs ||
-            p.Off - p.On < 1) {
+        if (p.On >= next.On || p.Off <= next.Off || Span(p) > kMaxSpanSecs || Span(p) < 1) {
             return 2;
         }
     }
-    const TPData& last = Plan[PSCount - 1];
-    if (last.Off - last.On < 1) {
+    if (Span(Plan[PSCount - 1]) < 1) {
         return 2;
     }
     return TargetSpanSecs() == ViewSpanSecs ? 0 : 1;
@@ -35,21 +47,19 @@ uint8_t TTestPlan::PlanState() const {
 
 void TTestPlan::FitOffToOn(int32_t i) {
     TPData& p = Plan[i];
-    const int32_t span = p.Off - p.On;
-    if (span < MinSpan(i)) {
-        p.Off = p.On + MinSpan(i);
-    } else if (span > MaxSpan(i)) {
-        p.Off = p.On + MaxSpan(i);
+    if (Span(p) < MinSpan(i)) {
+        p.Off = Saturated(int64_t{p.On} + MinSpan(i));
+    } else if (Span(p) > MaxSpan(i)) {
+        p.Off = Saturated(int64_t{p.On} + MaxSpan(i));
     }
 }
 
 void TTestPlan::FitOnToOff(int32_t i) {
     TPData& p = Plan[i];
-    const int32_t span = p.Off - p.On;
-    if (span < MinSpan(i)) {
-        p.On = p.Off - MinSpan(i);
-    } else if (span > MaxSpan(i)) {
-        p.On = p.Off - MaxSpan(i);
+    if (Span(p) < MinSpan(i)) {
+        p.On = Saturated(int64_t{p.Off} - MinSpan(i));
+    } else if (Span(p) > MaxSpan(i)) {
+        p.On = Saturated(int64_t{p.Off} - MaxSpan(i));
     }
 }
 
@@ -57,24 +67,20 @@ void TTestPlan::CorrectionStep() {
     if (Plan[0].On != 0) {
         const int32_t shift = RoundAway(-0.5 * Plan[0].On);
         for (int32_t i = 0; i < PSCount; ++i) {
-            Plan[i].On += shift;
-            Plan[i].Off += shift;
+            Plan[i].On = Saturated(int64_t{Plan[i].On} + shift);
+            Plan[i].Off = Saturated(int64_t{Plan[i].Off} + shift);
         }
         SettingsDirty = true;
     }
     for (int32_t i = 0; i < PSCount; ++i) {
-        TPData& p = Plan[i];
-        const int32_t span = p.Off - p.On;
-        if (span > MaxSpan(i)) {
-            p.Off = p.On + MaxSpan(i);
-            SettingsDirty = true;
-        } else if (span < MinSpan(i)) {
-            p.Off = p.On + MinSpan(i);
+        const int64_t span = Span(Plan[i]);
+        if (span > MaxSpan(i) || span < MinSpan(i)) {
+            FitOffToOn(i);
             SettingsDirty = true;
         }
     }
     if (ViewSpanSecs != TargetSpanSecs()) {
-        ViewSpanSecs += RoundAway(0.5 * (double{TargetSpanSecs()} - ViewSpanSecs));
+        ViewSpanSecs += RoundAway(0.5 * (static_cast<double>(TargetSpanSecs()) - ViewSpanSecs));
     }
 }
 

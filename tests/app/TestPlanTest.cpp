@@ -173,5 +173,19 @@ TEST(TestPlan, FittingKeepsOneEdgeAndUsesSpanLimits) {
     }
 }
 
+TEST(TestPlan, TimesFarApartFromADamagedFileStayWithinTheirRange) {
+    TTestPlan plan;
+    plan.Plan[0] = {INT32_MIN, INT32_MAX, "PS1", 0, 5, 0.1};
+    plan.Plan[3] = {INT32_MAX - 5, INT32_MIN + 5, "PS4", 0, 5, 0.1};
+    EXPECT_EQ(plan.PlanState(), 2);
+    for (int step = 0; step < 80; ++step) {
+        plan.CorrectionStep();
+    }
+    EXPECT_EQ(plan.Plan[0].On, 0);
+    EXPECT_LE(plan.Plan[0].Off - plan.Plan[0].On, 300);
+    plan.FitOnToOff(3);
+    EXPECT_LE(int64_t{plan.Plan[3].Off} - plan.Plan[3].On, 294);
+}
+
 }  // namespace
 }  // namespace quillon
