@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "platform/IniFile.h"
+#include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
 
@@ -76,11 +76,16 @@ void TMainForm::FormCreate() {
     setMinimumWidth(width());
     LayOut(width(), height());
 
-    ApplyIniSettings(ReadIniFile(Services_.WorkingFolder + "/" + kIniFileName), Settings);
+    ApplyIniSettings(Services_.IniEntries, Settings);
     LoadRegistrySettings(Services_.Registry, Settings, *this);
 
     UpdateViewTrackMax();
-    C.ViewTrack->setValue(Settings.ViewCycles);
+    try {
+        C.ViewTrack->setValue(Settings.ViewCycles);
+    } catch (const ERegistryException& error) {
+        // A settings key that cannot be written must not keep the window from starting.
+        ReportLater(error.what());
+    }
     Settings.ViewSpanSecs = Settings.TargetSpanSecs();
     UpdateViewLabel();
 
@@ -158,7 +163,12 @@ void TMainForm::RequestDiagramRepaint() {
 }
 
 int TMainForm::DiagramBottom() const {
-    return height() - kControlPanelHeight - kProgressBarHeight;
+    return ProgressBar_->y();
+}
+
+void TMainForm::ReportLater(const std::string& message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { Services_.Feedback.ShowError(message); }, Qt::QueuedConnection);
 }
 
 void TMainForm::LayOut(int clientWidth, int clientHeight) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/BenchState.h"
 #include "app/FormTimer.h"
@@ -12,6 +13,7 @@
 #include "app/Settings.h"
 #include "app/TestPlan.h"
 #include "hardware/DeviceLibrary.h"
+#include "platform/IniFile.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/RegistryStore.h"
@@ -35,7 +37,8 @@ struct TMainFormServices {
     const TLocalClock& Clock;
     TRegistryStore& Registry;
     TUserFeedback& Feedback;
-    // The INI file is read from, and the logs are written to, this folder.
+    // The lines of the INI file of the working folder, where the logs are written too.
+    std::vector<TIniEntry> IniEntries;
     std::string WorkingFolder;
     QLocale Locale = QLocale::system();
     // False in window tests: timers then only keep their enabled state and never fire.
@@ -86,6 +89,8 @@ class TMainForm : public QWidget, private TSettingsWindow, private TRunWindow {
     void FormCreate();
     void FillFields();
     void ConnectHandlers();
+    // Shows an error in the error box once the handler or start step that met it is done.
+    void ReportLater(const std::string& message);
     int DiagramBottom() const;
     // Places the panel, its report labels and the progress bar for a client size.
     void LayOut(int clientWidth, int clientHeight);

@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
     TSystemClock clock;
     TQtUserFeedback feedback;
     TJsonRegistryStore registry(TJsonRegistryStore::DefaultPath());
-    TDeviceLibraryChoice devices = ChooseDeviceLibrary(
-        ReadIniFile(workingFolder + "/" + kIniFileName), ProgramFolder(), counter);
+    const std::vector<TIniEntry> ini = ReadIniFile(workingFolder + "/" + kIniFileName);
+    TDeviceLibraryChoice devices = ChooseDeviceLibrary(ini, ProgramFolder(), counter);
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, registry,
-                                     feedback, workingFolder});
+                                     feedback, ini, workingFolder});
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
     form.show();

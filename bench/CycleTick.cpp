@@ -40,8 +40,16 @@ void CycleTick(benchmark::State& state) {
     TJsonRegistryStore registry(folder + "/settings.json");
     TSilentFeedback feedback;
     {
-        TMainForm form(TMainFormServices{bench, "", counter, clock, registry, feedback, folder,
-                                         QLocale(QLocale::English, QLocale::UnitedStates), false});
+        TMainForm form(TMainFormServices{bench,
+                                         "",
+                                         counter,
+                                         clock,
+                                         registry,
+                                         feedback,
+                                         {},
+                                         folder,
+                                         QLocale(QLocale::English, QLocale::UnitedStates),
+                                         false});
         form.Settings.PSMAX = kRelayCount;
         form.Settings.PSCount = kRelayCount;
         form.Settings.CountdownTotalSecs = 1'000'000'000;  // the run never ends here

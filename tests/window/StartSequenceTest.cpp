@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <QCoreApplication>
 
 #include "tests/window/WindowFixture.h"
 
 namespace quillon {
 namespace {
 
-class StartSequenceTest : public WindowTest {
-  protected:
-    void WriteIni(const std::string& text) { std::ofstream(Folder + "/Quillon_6.ini") << text; }
-};
+using StartSequenceTest = WindowTest;
 
 TEST_F(StartSequenceTest, FirstStartWithoutKeyRunsOnDefaultsAndCreatesTheKey) {
     AddBothBoards();
@@ -25,8 +22,21 @@ TEST_F(StartSequenceTest, FirstStartWithoutKeyRunsOnDefaultsAndCreatesTheKey) {
     EXPECT_TRUE(C().GoButton->isEnabled());
 }
 
+TEST_F(StartSequenceTest, UnwritableSettingsStillGiveAUsableWindowAndShowTheError) {
+    AddBothBoards();
+    Registry.OpenFails = true;
+    MakeForm();
+    SettlePlan();
+    EXPECT_TRUE(Feedback.Errors.empty()) << "not from inside the start sequence";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Feedback.Errors, std::vector<std::string>{"Failed to set data for 'ViewCycles'"});
+    EXPECT_EQ(Form->Settings.ViewCycles, 2);
+    EXPECT_TRUE(C().GoButton->isEnabled());
+    EXPECT_EQ(C().RepeatEdit->text(), "0:15:00");
+}
+
 TEST_F(StartSequenceTest, IniFileLimitsTheRelaysOverTheStoredCount) {
-    WriteIni("[general]\r\npsmax=3\r\n");
+    Ini = ParseIniText("[general]\r\npsmax=3\r\n");
     Registry.KeyExists = true;
     Registry.PutInteger("PSCount", 6);
     MakeForm();

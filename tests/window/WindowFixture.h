@@ -33,6 +33,7 @@ class WindowTest : public testing::Test {
     TMemoryRegistryStore Registry;
     TFakeFeedback Feedback;
     std::string Folder = FreshFolder();
+    std::vector<TIniEntry> Ini;  // the INI file's lines
     std::unique_ptr<TMainForm> Form;
 
     ~WindowTest() override {
@@ -49,8 +50,8 @@ class WindowTest : public testing::Test {
     TMainForm& MakeForm(TDeviceLibrary* devices = nullptr) {
         Form.reset();
         Form = std::make_unique<TMainForm>(TMainFormServices{
-            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Folder,
-            QLocale(QLocale::English, QLocale::UnitedStates), false});
+            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Ini,
+            Folder, QLocale(QLocale::English, QLocale::UnitedStates), false});
         return *Form;
     }
 
