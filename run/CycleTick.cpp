@@ -42,7 +42,7 @@ void TRunControl::TestTimeTimer() {
     if (run.Halted) {
         refresh = true;
     } else {
-        if (!AdvanceClocks(step, refresh)) {
+        if (!AdvanceRun(step, refresh)) {
             return;
         }
         SwitchOrCompare(now);
@@ -53,7 +53,7 @@ void TRunControl::TestTimeTimer() {
     X.Window.RequestDiagramRepaint();
 }
 
-bool TRunControl::AdvanceClocks(float step, bool& refresh) {
+bool TRunControl::AdvanceRun(float step, bool& refresh) {
     TRunState& run = X.Run;
     const TTestPlan& plan = X.Plan;
     run.CycleSecs += step;
@@ -105,7 +105,7 @@ void TRunControl::SwitchOrCompare(int64_t now) {
     const uint32_t code =
         X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &wanted);
     if (code != 0) {
-        X.Window.SetUSBReport("Error " + std::to_string(code) + " writing to relays(will retry).");
+        X.Window.SetUSBReport(RelayWriteErrorText(code));
         return;
     }
     X.Bench.RelayGoal = X.Bench.RelayOut = wanted;

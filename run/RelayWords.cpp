@@ -56,6 +56,10 @@ std::optional<uint16_t> RecoveryStepWord(int32_t relayOut, int32_t relayGoal) {
     return std::nullopt;
 }
 
+std::string RelayWriteErrorText(uint32_t code) {
+    return "Error " + std::to_string(code) + " writing to relays(will retry).";
+}
+
 std::string WithoutLastLine(const std::string& text) {
     const int32_t cut = LastCharPos('\r', text, std::numeric_limits<int32_t>::max());
     return cut == 0 ? text : text.substr(0, static_cast<size_t>(cut - 1));

@@ -26,6 +26,9 @@ std::string FaultText(const TTestPlan& plan, const std::array<double, kChannelCo
 // relayGoal switched, whether that relay is in use or not; none when no relay differs.
 std::optional<uint16_t> RecoveryStepWord(int32_t relayOut, int32_t relayGoal);
 
+// "Error n writing to relays(will retry)." for a library code n.
+std::string RelayWriteErrorText(uint32_t code);
+
 // A report text less its last line ("...\r\n(Resetting relays first...)" loses the second).
 std::string WithoutLastLine(const std::string& text);
 

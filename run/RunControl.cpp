@@ -139,8 +139,7 @@ void TRunControl::RecoverTimeTimer() {
         const uint32_t code =
             X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &word);
         if (code != 0) {
-            X.Window.SetUSBReport("Error " + std::to_string(code) +
-                                  " writing to relays(will retry).");
+            X.Window.SetUSBReport(RelayWriteErrorText(code));
             return;
         }
         X.Bench.RelayOut = *step;

@@ -42,8 +42,9 @@ class TRunControl {
   private:
     void ReportFault(uint16_t faults);
     void WaitForRelays(TPendingAction action);
-    // The tick's steps after the clocks advanced; false when the run ended.
-    bool AdvanceClocks(float step, bool& refresh);
+    // The tick's clocks, countdown, progress, cycle wrap, log point and end of run; false
+    // when the run ended.
+    bool AdvanceRun(float step, bool& refresh);
     void SwitchOrCompare(int64_t now);
 
     TRunContext X;

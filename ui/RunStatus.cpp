@@ -70,10 +70,6 @@ TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycl
             "Overall Done: " + locale.toString(runEnd, dateTimeFormat)};
 }
 
-QString CompletedText(int32_t cyclesDone) {
-    return QString::number(cyclesDone) + " Cycles Completed";
-}
-
 QString ViewLabelText(int32_t viewCycles) {
     return viewCycles == 1 ? QString("View 1 cycle")
                            : "View " + QString::number(viewCycles) + " cycles";

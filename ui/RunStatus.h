@@ -23,9 +23,6 @@ TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycl
                      int32_t countdownTotalSecs, double overallSecs, const QString& dateTimeFormat,
                      const QLocale& locale);
 
-// "<n> Cycles Completed", also for 1.
-QString CompletedText(int32_t cyclesDone);
-
 // "View 1 cycle" or "View <n> cycles".
 QString ViewLabelText(int32_t viewCycles);
 

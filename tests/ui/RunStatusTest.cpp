@@ -104,9 +104,7 @@ TEST(RunStatusTexts, FinishEstimates) {
     }
 }
 
-TEST(RunStatusTexts, CompletedAndView) {
-    EXPECT_EQ(CompletedText(1), "1 Cycles Completed");
-    EXPECT_EQ(CompletedText(250), "250 Cycles Completed");
+TEST(RunStatusTexts, ViewLabel) {
     EXPECT_EQ(ViewLabelText(1), "View 1 cycle");
     EXPECT_EQ(ViewLabelText(2), "View 2 cycles");
     EXPECT_EQ(ViewLabelText(200000), "View 200000 cycles");
