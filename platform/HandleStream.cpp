@@ -41,6 +41,7 @@ int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
             break;
         }
         if (Done == 0) {
+            LastError_ = EIO;  // nothing taken and no reason given: report it as an I/O error
             break;
         }
         Written += static_cast<int32_t>(Done);

@@ -31,10 +31,15 @@ static std::string TrimControls(const std::string& line) {
 std::vector<TIniEntry> ParseIniText(const std::string& text) {
     std::vector<TIniEntry> entries;
     std::string section;
-    std::istringstream lines(text);
-    std::string raw;
-    while (std::getline(lines, raw)) {
-        const std::string line = TrimControls(raw);
+    // Lines end in CR LF, LF or a lone CR; the empty lines between CR and LF are skipped.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = TrimControls(text.substr(start, end - start));
+        start = end + 1;
         if (line.empty() || line.front() == ';') {
             continue;
         }

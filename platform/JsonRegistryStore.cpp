@@ -185,7 +185,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t count = write(fd, bytes.constData() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR) {
+        if (count == 0 || (count < 0 && errno != EINTR)) {
             return false;
         }
         done += count > 0 ? count : 0;

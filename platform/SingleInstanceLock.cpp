@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,8 +26,13 @@ std::string TSingleInstanceLock::DefaultFolder() {
     if (runtime != nullptr && *runtime != '\0') {
         return runtime;
     }
+    // A folder of the user's own in the shared temporary folder, so another user's lock file
+    // there can never stand in for a running copy of ours.
     const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    const std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                               "/quillon-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    return folder;
 }
 
 }  // namespace quillon

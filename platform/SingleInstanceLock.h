@@ -15,7 +15,8 @@ class TSingleInstanceLock {
 
     bool Owned() const { return Owned_; }
 
-    // The per-user runtime folder ($XDG_RUNTIME_DIR), or the temporary folder without one.
+    // The per-user runtime folder ($XDG_RUNTIME_DIR), or without one a folder of the user's
+    // own in the temporary folder.
     static std::string DefaultFolder();
 
   private:

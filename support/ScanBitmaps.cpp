@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Exceptions.h"
-#include "platform/QtColors.h"
+#include "support/QtColors.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <cmath>
 
-#include "platform/QtColors.h"
+#include "support/QtColors.h"
 
 namespace quillon {
 

@@ -21,11 +21,6 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     return q * b > a ? q - 1 : q;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    const int64_t q = a / b;
-    return q * b < a ? q + 1 : q;
-}
-
 // The pixels of one trace gathered column by column, then drawn row by row.
 class TTraceColumns {
   public:

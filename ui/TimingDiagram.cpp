@@ -21,11 +21,6 @@ struct TStepColor {
 constexpr TStepColor kFinerLevels[] = {
     {1, 0x004000}, {10, 0x006000}, {60, 0x008800}, {600, 0x00C000}};
 
-int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    const int64_t q = a / b;
-    return q * b < a ? q + 1 : q;
-}
-
 // The lines of one grid level from row top down to bottom (excluded), each followed by its
 // label at the foot of the diagram when asked.
 void GridPass(TCanvas& canvas, TColor colour, int32_t step, int32_t top, int32_t bottom,

@@ -25,6 +25,12 @@ struct TDiagramMetrics {
 TDiagramMetrics GetDiagramMetrics(int32_t clientWidth, int32_t progressBarTop, int32_t psCount,
                                   int32_t viewSpanSecs);
 
+// a / b rounded up, for b > 0.
+inline int64_t CeilDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return q * b < a ? q + 1 : q;
+}
+
 // x of a whole second: rounded half to even.
 int64_t SecsToX(int64_t secs, float pixelsPerSec);
 

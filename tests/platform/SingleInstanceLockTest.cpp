@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,23 @@ TEST(SingleInstanceLock, KilledHolderFreesTheLockAtOnce) {
         }
     }
     EXPECT_TRUE(owned);
+}
+
+TEST(SingleInstanceLock, DefaultFolderIsTheUsersOwn) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = runtime != nullptr ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    EXPECT_EQ(TSingleInstanceLock::DefaultFolder(), "/run/user/4242");
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string fallback = TSingleInstanceLock::DefaultFolder();
+    EXPECT_EQ(std::filesystem::path(fallback).filename(), "quillon-" + std::to_string(getuid()));
+    struct stat info {};
+    ASSERT_EQ(stat(fallback.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+    EXPECT_TRUE(TSingleInstanceLock(fallback, kName).Owned());
+    if (runtime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    }
 }
 
 TEST(SingleInstanceLock, UnusableFolderMeansNotOwned) {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "platform/QtColors.h"
+#include "support/QtColors.h"
 
 namespace quillon {
 namespace {
