@@ -190,9 +190,9 @@ TEST_F(DFileStreamTest, NoBufferingOpensDirect) {
     } catch (const EFOpenError& Error) {
         GTEST_SKIP() << "this file system takes no direct I/O: " << Error.what();
     }
+    // Whether unaligned writes are then refused is the file system's business (tmpfs takes
+    // them), so only the flag is checked.
     EXPECT_NE(fcntl(Stream->Handle(), F_GETFL) & O_DIRECT, 0);
-    // Like the unbuffered Windows handle, it takes only sector-sized, aligned writes.
-    EXPECT_EQ(Stream->WriteStr("abc"), 0);
 }
 
 }  // namespace
