@@ -1,28 +1,41 @@
 #include "app/FormTimer.h"
 
+#include <QTimer>
+
 namespace quillon {
 
-TFormTimer::TFormTimer(int intervalMs, bool running, std::function<void()> onTimer)
-    : Running_(running) {
-    Timer_.setInterval(intervalMs);
-    Timer_.setTimerType(Qt::PreciseTimer);
-    // Direct connection: a queued tick could still arrive after the timer was stopped.
-    QObject::connect(&Timer_, &QTimer::timeout, &Timer_, std::move(onTimer), Qt::DirectConnection);
-}
+namespace {
 
-void TFormTimer::SetEnabled(bool enabled) {
-    if (enabled == Enabled_) {
-        return;
+class TQtFormTimer final : public TFormTimer {
+  public:
+    TQtFormTimer(int intervalMs, std::function<void()> onTimer) {
+        Timer_.setInterval(intervalMs);
+        Timer_.setTimerType(Qt::PreciseTimer);
+        // Direct connection: a queued tick could still arrive after the timer was stopped.
+        QObject::connect(&Timer_, &QTimer::timeout, &Timer_, std::move(onTimer),
+                         Qt::DirectConnection);
     }
-    Enabled_ = enabled;
-    if (!Running_) {
-        return;
+
+    bool Enabled() const override { return Timer_.isActive(); }
+    void SetEnabled(bool enabled) override {
+        if (enabled == Timer_.isActive()) {
+            return;
+        }
+        if (enabled) {
+            Timer_.start();
+        } else {
+            Timer_.stop();
+        }
     }
-    if (enabled) {
-        Timer_.start();
-    } else {
-        Timer_.stop();
-    }
+
+  private:
+    QTimer Timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<TFormTimer> MakeQtFormTimer(int intervalMs, std::function<void()> onTimer) {
+    return std::make_unique<TQtFormTimer>(intervalMs, std::move(onTimer));
 }
 
 }  // namespace quillon

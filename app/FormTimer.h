@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace quillon {
 
-// A window timer whose enabled state is what the handlers look at. With running false
-// (window tests) it only keeps that state and never fires: the tests call the handler.
+// A window timer whose enabled state is what the handlers look at: each handler starts by
+// checking it, since a tick may still arrive after the timer was disabled.
 class TFormTimer {
   public:
-    TFormTimer(int intervalMs, bool running, std::function<void()> onTimer);
-
-    bool Enabled() const { return Enabled_; }
-    void SetEnabled(bool enabled);
-
-  private:
-    QTimer Timer_;
-    bool Running_;
-    bool Enabled_ = false;
+    virtual ~TFormTimer() = default;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
 };
+
+// Makes the window's timers; the program uses Qt's, window tests their own that fire only
+// when the test says so.
+using TTimerFactory =
+    std::function<std::unique_ptr<TFormTimer>(int intervalMs, std::function<void()> onTimer)>;
+
+std::unique_ptr<TFormTimer> MakeQtFormTimer(int intervalMs, std::function<void()> onTimer);
 
 }  // namespace quillon

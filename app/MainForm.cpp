@@ -1,6 +1,5 @@
 #include "app/MainForm.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -15,15 +14,19 @@ namespace {
 // Stored sizes come from a file the operator may have edited: keep the window drawable.
 constexpr int32_t kLargestClientSide = 16384;
 
+constexpr int kCorrectDragTimeMs = 1;
+constexpr int kTestTimeMs = 15;
+constexpr int kRecoverTimeMs = 1000;
+
 }  // namespace
 
 TMainForm::TMainForm(TMainFormServices services)
-    : CorrectDragTime(1, services.TimersRun, [this] { CorrectDragTimeTimer(); }),
-      TestTime(15, services.TimersRun, [this] { RunControl.TestTimeTimer(); }),
-      RecoverTime(1000, services.TimersRun, [this] { RunControl.RecoverTimeTimer(); }),
-      RunControl(TRunContext{Settings, Bench, Run, services.Devices, services.Counter,
-                             services.Feedback, *this, TickPeriod, HalfSecondTicks}),
-      Services_(std::move(services)) {
+    : Services_(std::move(services)),
+      CorrectDragTime(Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })),
+      TestTime(Services_.MakeTimer(kTestTimeMs, [this] { RunControl.TestTimeTimer(); })),
+      RecoverTime(Services_.MakeTimer(kRecoverTimeMs, [this] { RunControl.RecoverTimeTimer(); })),
+      RunControl(TRunContext{Settings, Bench, Run, Services_.Devices, Services_.Counter,
+                             Services_.Feedback, *this, TickPeriod, HalfSecondTicks}) {
     setWindowTitle(QStringLiteral("Vandrel Quillon 6"));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -35,6 +38,7 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
+    Diagram = new TDiagramWidget(this, *this);
     C = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
@@ -60,9 +64,9 @@ void TMainForm::ConnectHandlers() {
 }
 
 void TMainForm::FormCreate() {
-    // The diagram's bitmap is made by Diagram; the progress bar sits above the control panel.
-    ProgressBar_ = new TTintProgress(this);
-    ProgressBar_->SetColor(clBlack);
+    // The diagram's bitmap is made by its widget; the progress bar sits above the panel.
+    ProgressBar = new TTintProgress(this);
+    ProgressBar->SetColor(clBlack);
 
     const int64_t frequency = Services_.Counter.Frequency();
     TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
@@ -80,12 +84,7 @@ void TMainForm::FormCreate() {
     LoadRegistrySettings(Services_.Registry, Settings, *this);
 
     UpdateViewTrackMax();
-    try {
-        C.ViewTrack->setValue(Settings.ViewCycles);
-    } catch (const ERegistryException& error) {
-        // A settings key that cannot be written must not keep the window from starting.
-        ReportLater(error.what());
-    }
+    C.ViewTrack->setValue(Settings.ViewCycles);
     Settings.ViewSpanSecs = Settings.TargetSpanSecs();
     UpdateViewLabel();
 
@@ -99,12 +98,13 @@ void TMainForm::FormCreate() {
     }
     C.RedetectButton->click();
 
-    CorrectDragTime.SetEnabled(true);
+    CorrectDragTime->SetEnabled(true);
 }
 
 void TMainForm::FillFields() {
-    C.RepeatEdit->setText(QString::fromStdString(SecsToStr(Settings.RepeatCycleSecs, 2)));
-    C.TotalTimeEdit->setText(QString::fromStdString(SecsToStr(Settings.CountdownTotalSecs, 2)));
+    C.RepeatEdit->setText(QString::fromStdString(SecsToStr(Settings.RepeatCycleSecs, sfFull)));
+    C.TotalTimeEdit->setText(
+        QString::fromStdString(SecsToStr(Settings.CountdownTotalSecs, sfFull)));
     C.LogTimeEdit->setText(QString::number(Settings.LogDivisor));
     C.CustomerEdit->setText(QString::fromStdString(Settings.CustomerStr));
     C.RefNumEdit->setText(QString::fromStdString(Settings.RefNumStr));
@@ -119,8 +119,8 @@ void TMainForm::FillFields() {
 }
 
 void TMainForm::CheckPlan() {
-    const bool valid = Settings.PlanState() == 0;
-    CorrectDragTime.SetEnabled(!valid);
+    const bool valid = Settings.PlanState() == psValid;
+    CorrectDragTime->SetEnabled(!valid);
     if (valid && Settings.SettingsDirty) {
         SaveAllSettings(Services_.Registry, Settings, TWindowPlace{width(), height(), x(), y()});
     }
@@ -130,7 +130,7 @@ void TMainForm::CheckPlan() {
 }
 
 void TMainForm::CorrectDragTimeTimer() {
-    if (!CorrectDragTime.Enabled() || TestTime.Enabled()) {
+    if (!CorrectDragTime->Enabled() || TestTime->Enabled()) {
         return;
     }
     Settings.CorrectionStep();
@@ -143,7 +143,7 @@ void TMainForm::ViewTrackChange() {
     Settings.ViewSpanSecs = Settings.TargetSpanSecs();
     RequestDiagramRepaint();
     UpdateViewLabel();
-    WriteViewCycles(Services_.Registry, Settings.ViewCycles);
+    WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Settings.ViewCycles); });
 }
 
 void TMainForm::UpdateViewTrackMax() {
@@ -155,39 +155,33 @@ void TMainForm::UpdateViewLabel() {
 }
 
 void TMainForm::RequestDiagramRepaint() {
-    if (Diagram.RequestRepaint(DiagramInputs(width(), DiagramBottom(), Settings, TestTime.Enabled(),
-                                             static_cast<float>(Run.CycleSecs)))) {
-        // Only the diagram's area: the whole window would repaint every control.
-        update(0, 0, width(), DiagramBottom());
+    Diagram->RequestRepaint();
+}
+
+void TMainForm::WriteSingleSetting(const std::function<void()>& write) {
+    // The value in memory stays changed; the operator sees the box, as for any failed write.
+    try {
+        write();
+    } catch (const ERegistryException& error) {
+        ReportLater(error.what());
     }
 }
 
-int TMainForm::DiagramBottom() const {
-    return ProgressBar_->y();
-}
-
 void TMainForm::ReportLater(const std::string& message) {
+    // Not from inside the handler: a modal box would run the event loop under it.
     QMetaObject::invokeMethod(
         this, [this, message] { Services_.Feedback.ShowError(message); }, Qt::QueuedConnection);
 }
 
 void TMainForm::LayOut(int clientWidth, int clientHeight) {
     LayOutMainFormControls(C, clientWidth, clientHeight);
-    ProgressBar_->setGeometry(0, clientHeight - kControlPanelHeight - kProgressBarHeight,
-                              clientWidth, kProgressBarHeight);
+    const int progressBarTop = clientHeight - kControlPanelHeight - kProgressBarHeight;
+    ProgressBar->setGeometry(0, progressBarTop, clientWidth, kProgressBarHeight);
+    Diagram->setGeometry(0, 0, clientWidth, std::max(progressBarTop, 0));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
     LayOut(event->size().width(), event->size().height());
-    Diagram.Resize();
-    update();
-}
-
-void TMainForm::paintEvent(QPaintEvent*) {
-    Diagram.Paint(width(), DiagramBottom(), Settings, TestTime.Enabled(),
-                  static_cast<float>(Run.CycleSecs));
-    QPainter painter(this);
-    Diagram.CopyTo(painter);
 }
 
 void TMainForm::SetRelaysText(const std::string& text) {

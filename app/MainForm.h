@@ -3,16 +3,17 @@
 #include <QLocale>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/BenchState.h"
 #include "app/FormTimer.h"
 #include "app/MainFormControls.h"
-#include "app/Settings.h"
-#include "app/TestPlan.h"
 #include "hardware/DeviceLibrary.h"
+#include "model/BenchState.h"
+#include "model/Settings.h"
+#include "model/TestPlan.h"
 #include "platform/IniFile.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
@@ -23,7 +24,7 @@
 #include "run/RunState.h"
 #include "run/RunWindow.h"
 #include "support/TintProgresses.h"
-#include "ui/DiagramView.h"
+#include "ui/DiagramWidget.h"
 
 namespace quillon {
 
@@ -41,58 +42,44 @@ struct TMainFormServices {
     std::vector<TIniEntry> IniEntries;
     std::string WorkingFolder;
     QLocale Locale = QLocale::system();
-    // False in window tests: timers then only keep their enabled state and never fire.
-    bool TimersRun = true;
+    TTimerFactory MakeTimer = MakeQtFormTimer;
 };
 
-// The one window: its controls, the state the handlers share, the three timers.
-class TMainForm : public QWidget, private TSettingsWindow, private TRunWindow {
+// The one window: its controls, the state its handlers share and its three timers. It
+// coordinates the rooms below; the diagram draws itself.
+class TMainForm : public QWidget,
+                  private TSettingsWindow,
+                  private TRunWindow,
+                  private TDiagramSource {
   public:
     explicit TMainForm(TMainFormServices services);
     ~TMainForm() override;
 
     const TMainFormControls& Controls() const { return C; }
-    TTintProgress& ProgressBar() { return *ProgressBar_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    friend class TMainFormProbe;  // window tests arrange and read the state directly
+
+    void FormCreate();
+    void FillFields();
+    void ConnectHandlers();
 
     // Re-judges the plan after any change: correction timer, save, Start and End.
     void CheckPlan();
     void CorrectDragTimeTimer();
-    void RequestDiagramRepaint() override;
     void RedetectButtonClick();
     void TareButtonClick();
     void ViewTrackChange();
     void UpdateViewTrackMax();
     void UpdateViewLabel();
-    void UpdateDoneTimes() override;
-    void UpdateCountdown() override;
-
-    TTestPlan Settings;
-    TBenchState Bench;
-    TRunState Run;
-    float TickPeriod = 0;
-    int64_t HalfSecondTicks = 0;
-    QString DateTimeFormat;
-    TDiagramView Diagram;
-    // True while an edge of the diagram is dragged; Start is refused meanwhile.
-    bool EdgeDragging = false;
-
-    TFormTimer CorrectDragTime;
-    TFormTimer TestTime;
-    TFormTimer RecoverTime;
-    TRunControl RunControl;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    void FormCreate();
-    void FillFields();
-    void ConnectHandlers();
-    // Shows an error in the error box once the handler or start step that met it is done.
+    // Runs a write of a single setting; a failure reaches the error box once the handler
+    // that met it is done.
+    void WriteSingleSetting(const std::function<void()>& write);
     void ReportLater(const std::string& message);
-    int DiagramBottom() const;
-    // Places the panel, its report labels and the progress bar for a client size.
+    // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
 
     // TSettingsWindow
@@ -103,11 +90,11 @@ class TMainForm : public QWidget, private TSettingsWindow, private TRunWindow {
     void SetTop(int32_t top) override;
 
     // TRunWindow
-    bool TestTimeEnabled() const override { return TestTime.Enabled(); }
-    void SetTestTimeEnabled(bool enabled) override { TestTime.SetEnabled(enabled); }
-    bool RecoverTimeEnabled() const override { return RecoverTime.Enabled(); }
-    void SetRecoverTimeEnabled(bool enabled) override { RecoverTime.SetEnabled(enabled); }
-    bool Dragging() const override { return EdgeDragging; }
+    bool TestTimeEnabled() const override { return TestTime->Enabled(); }
+    void SetTestTimeEnabled(bool enabled) override { TestTime->SetEnabled(enabled); }
+    bool RecoverTimeEnabled() const override { return RecoverTime->Enabled(); }
+    void SetRecoverTimeEnabled(bool enabled) override { RecoverTime->SetEnabled(enabled); }
+    bool Dragging() const override { return Dragging_; }
     const std::string& ProcessReport() const override;
     void SetProcessReport(const std::string& text) override;
     void SetUSBReport(const std::string& text) override;
@@ -119,13 +106,34 @@ class TMainForm : public QWidget, private TSettingsWindow, private TRunWindow {
     void ResetCursor() override;
     void SetProgressMax(int max) override;
     void SetProgressPosition(int position) override;
+    void UpdateDoneTimes() override;
+    void UpdateCountdown() override;
+    void RequestDiagramRepaint() override;
     void WriteLogRow() override;
 
+    // TDiagramSource
+    const TTestPlan& DiagramPlan() const override { return Settings; }
+    bool RunActive() const override { return TestTime->Enabled(); }
+    float CycleSecs() const override { return static_cast<float>(Run.CycleSecs); }
+
     TMainFormServices Services_;
+    TTestPlan Settings;
+    TBenchState Bench;
+    TRunState Run;
+    float TickPeriod = 0;
+    int64_t HalfSecondTicks = 0;
+    QString DateTimeFormat;
+    // True while an edge of the diagram is dragged; Start is refused meanwhile.
+    bool Dragging_ = false;
+    std::unique_ptr<TFormTimer> CorrectDragTime;
+    std::unique_ptr<TFormTimer> TestTime;
+    std::unique_ptr<TFormTimer> RecoverTime;
+    TRunControl RunControl;
     TMainFormControls C;
-    TTintProgress* ProgressBar_ = nullptr;
+    TTintProgress* ProgressBar = nullptr;
+    TDiagramWidget* Diagram = nullptr;
     bool GoButtonPauses_ = false;
-    std::unique_ptr<TCsvLog> LogFile_;
+    std::unique_ptr<TCsvLog> LogFile;
 };
 
 }  // namespace quillon

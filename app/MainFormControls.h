@@ -6,7 +6,7 @@
 #include <array>
 
 #include "ui/Label.h"
-#include "ui/PaintBox.h"
+#include "ui/TimingTable.h"
 #include "ui/TrackBar.h"
 
 namespace quillon {
@@ -33,7 +33,7 @@ struct TMainFormControls {
     QLineEdit* RelaysEdit = nullptr;
     QPushButton* RelaysUpButton = nullptr;
     QPushButton* RelaysDnButton = nullptr;
-    TPaintBox* TimePaint = nullptr;
+    TTimingTable* TimePaint = nullptr;
     TLabel* ViewLabel = nullptr;
     TTrackBar* ViewTrack = nullptr;
     QWidget* DonePanel = nullptr;

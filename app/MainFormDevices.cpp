@@ -6,7 +6,7 @@
 namespace quillon {
 
 void TMainForm::RedetectButtonClick() {
-    if (TestTime.Enabled()) {
+    if (TestTime->Enabled()) {
         return;
     }
     const TDetection found = DetectDevices(Services_.Devices, Bench.RelayOut);
@@ -16,7 +16,7 @@ void TMainForm::RedetectButtonClick() {
     C.DetectLabel->SetCaption(found.DetectLabel);
     CheckPlan();
     if (Bench.RelayDevice != kNoDevice && Bench.RelayOut != Bench.RelayGoal) {
-        RecoverTime.SetEnabled(true);
+        RecoverTime->SetEnabled(true);
     }
     C.TareButton->setEnabled(Bench.ADDevice != kNoDevice);
 }
@@ -28,7 +28,7 @@ void TMainForm::TareButtonClick() {
     }
     if (tare.Taken) {
         Settings.ADTareV = tare.TareV;
-        WriteADTareV(Services_.Registry, tare.TareV);
+        WriteSingleSetting([this] { WriteADTareV(Services_.Registry, Settings.ADTareV); });
     }
 }
 

@@ -58,11 +58,11 @@ void TMainForm::ResetCursor() {
 }
 
 void TMainForm::SetProgressMax(int max) {
-    ProgressBar_->SetMax(max);
+    ProgressBar->SetMax(max);
 }
 
 void TMainForm::SetProgressPosition(int position) {
-    ProgressBar_->SetPosition(position);
+    ProgressBar->SetPosition(position);
 }
 
 void TMainForm::UpdateCountdown() {
@@ -79,9 +79,9 @@ void TMainForm::UpdateDoneTimes() {
 }
 
 void TMainForm::WriteLogRow() {
-    if (!LogFile_) {
+    if (!LogFile) {
         const QLocale locale = Services_.Locale;
-        LogFile_ = std::make_unique<TCsvLog>(
+        LogFile = std::make_unique<TCsvLog>(
             Services_.WorkingFolder, [locale](int32_t year, int32_t month, int32_t day) {
                 return locale.toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
             });
@@ -98,7 +98,7 @@ void TMainForm::WriteLogRow() {
     row.RelayOut = Bench.RelayOut;
     row.CountdownTotalSecs = Settings.CountdownTotalSecs;
     row.OverallLeftSecs = Run.OverallLeftSecs;
-    if (const std::optional<std::string> error = LogFile_->WriteLogRow(row)) {
+    if (const std::optional<std::string> error = LogFile->WriteLogRow(row)) {
         SetUSBReport(*error);
     }
 }

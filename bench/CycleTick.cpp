@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/JsonRegistryStore.h"
+#include "tests/common/ManualTimers.h"
 
 namespace quillon {
 namespace {
@@ -39,6 +40,13 @@ void CycleTick(benchmark::State& state) {
     TSystemClock clock;
     TJsonRegistryStore registry(folder + "/settings.json");
     TSilentFeedback feedback;
+    TManualTimers timers;
+    {
+        // Eight relays, and an overall time the benchmark never reaches.
+        const std::unique_ptr<TRegistryKey> key = registry.OpenKey(true);
+        key->WriteInteger("CountdownTotalSecs", 1'000'000'000);
+        key->Close();
+    }
     {
         TMainForm form(TMainFormServices{bench,
                                          "",
@@ -46,23 +54,22 @@ void CycleTick(benchmark::State& state) {
                                          clock,
                                          registry,
                                          feedback,
-                                         {},
+                                         {{"GENERAL", "PSMAX", "8"}},
                                          folder,
                                          QLocale(QLocale::English, QLocale::UnitedStates),
-                                         false});
-        form.Settings.PSMAX = kRelayCount;
-        form.Settings.PSCount = kRelayCount;
-        form.Settings.CountdownTotalSecs = 1'000'000'000;  // the run never ends here
-        form.CheckPlan();
+                                         timers.Factory()});
+        while (timers.CorrectDragTime().Enabled()) {
+            timers.CorrectDragTime().Fire();
+        }
         form.Controls().GoButton->click();
-        if (!form.TestTime.Enabled()) {
+        if (!timers.TestTime().Enabled()) {
             state.SkipWithError("the run did not start");
         }
         for (auto _ : state) {
             counter.Now += 15'000'000;
-            form.RunControl.TestTimeTimer();
+            timers.TestTime().Fire();
         }
-        if (form.Run.Halted) {
+        if (timers.RecoverTime().Enabled()) {
             state.SkipWithError("the run halted on a fault");
         }
     }

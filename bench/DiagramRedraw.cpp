@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "ui/DiagramView.h"
 
 namespace quillon {

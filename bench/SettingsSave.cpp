@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "platform/JsonRegistryStore.h"
 
 namespace quillon {

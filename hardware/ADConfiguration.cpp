@@ -2,11 +2,9 @@
 
 namespace quillon {
 
-constexpr double kDivider = 10;
-
 std::array<uint8_t, kADConfigLength> ADConfigBlock() {
     std::array<uint8_t, kADConfigLength> block{};
-    for (size_t channel = 0; channel < 16; ++channel) {
+    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
         block[channel] = 1;
     }
     block[16] = 0;
@@ -35,7 +33,7 @@ TTareOutcome TareAD(TDeviceLibrary& library, int32_t adDevice, double previousTa
     TTareOutcome outcome;
     outcome.TareV = previousTareV;
     outcome.Message = ConfigureAD(library, adDevice).Message;
-    std::array<double, 16> scan{};
+    std::array<double, kChannelCount> scan{};
     const uint32_t code = library.ADC_GetScanV(static_cast<uint32_t>(adDevice), scan.data());
     if (code != 0) {
         outcome.Message = ADErrorText(code);
@@ -47,7 +45,7 @@ TTareOutcome TareAD(TDeviceLibrary& library, int32_t adDevice, double previousTa
 }
 
 double ScaledADVolts(double rawV, double tareV) {
-    return (rawV - tareV) * kDivider;
+    return (rawV - tareV) * kADDivider;
 }
 
 }  // namespace quillon

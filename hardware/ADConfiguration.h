@@ -5,10 +5,9 @@
 #include <string>
 
 #include "hardware/DeviceLibrary.h"
+#include "support/BenchWiring.h"
 
 namespace quillon {
-
-constexpr size_t kADConfigLength = 20;
 
 // The block the A/D board gets before every run and every tare: sixteen 1s, then 0, 20,
 // 0x70, 15.

@@ -49,8 +49,8 @@ TDetection DetectDevices(TDeviceLibrary& library, int32_t relayOut) {
             case bkRelay:
                 if (ReadBack(library, index, found.RelayOut)) {
                     found.RelayDevice = static_cast<int32_t>(index);
-                } else if (found.RelayDevice == -1) {
-                    found.RelayOut = 255;
+                } else if (found.RelayDevice == kNoDevice) {
+                    found.RelayOut = kAllRelaysOpen;
                 }
                 break;
             case bkNone:
@@ -58,11 +58,11 @@ TDetection DetectDevices(TDeviceLibrary& library, int32_t relayOut) {
         }
     }
     found.DetectLabel = "Detected:";
-    found.DetectLabel += found.RelayDevice == -1
+    found.DetectLabel += found.RelayDevice == kNoDevice
                              ? "\r\nNO Relays"
                              : "\r\nRelays @ " + std::to_string(found.RelayDevice);
     found.DetectLabel +=
-        found.ADDevice == -1 ? "\r\nNO A/D" : "\r\nA/D @ " + std::to_string(found.ADDevice);
+        found.ADDevice == kNoDevice ? "\r\nNO A/D" : "\r\nA/D @ " + std::to_string(found.ADDevice);
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hardware/DeviceLibrary.h"
+#include "support/BenchWiring.h"
 
 namespace quillon {
 
@@ -14,9 +15,9 @@ enum TBoardKind : uint8_t { bkNone, bkAD, bkRelay };
 TBoardKind BoardKind(uint32_t pid);
 
 struct TDetection {
-    int32_t RelayDevice = -1;
-    int32_t ADDevice = -1;
-    int32_t RelayOut = 255;
+    int32_t RelayDevice = kNoDevice;
+    int32_t ADDevice = kNoDevice;
+    int32_t RelayOut = kAllRelaysOpen;
     std::string DetectLabel;  // "Detected:" and a line for each board, CR LF between
 };
 

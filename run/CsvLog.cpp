@@ -82,8 +82,8 @@ std::string RowLine(const TLogRow& Row, const std::string& Date) {
             Line += FloatToDecStr(2, Row.Readings[i]);
         }
     }
-    return Line + "," + SecsToStr(Row.CountdownTotalSecs, 2) + "," +
-           SecsToStr(Row.OverallLeftSecs, 2) + "\r\n";
+    return Line + "," + SecsToStr(Row.CountdownTotalSecs, sfFull) + "," +
+           SecsToStr(Row.OverallLeftSecs, sfFull) + "\r\n";
 }
 
 std::string WriteError(const std::string& Path, uint32_t Code) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "platform/LocalClock.h"
 #include "support/DFileStreams.h"
 
@@ -20,7 +20,7 @@ struct TLogRow {
     std::string RefNumStr;
     int32_t PSCount = 0;
     std::array<double, kRelayCount> TarV{};
-    int32_t RelayOut = 255;  // bit i set: relay i open
+    int32_t RelayOut = kAllRelaysOpen;  // bit i set: relay i open
     std::array<double, kRelayCount> Readings{};
     int32_t CountdownTotalSecs = 0;
     int32_t OverallLeftSecs = 0;

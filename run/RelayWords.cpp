@@ -8,7 +8,7 @@
 namespace quillon {
 
 uint16_t WantedRelayWord(const TTestPlan& plan, double cycleSecs) {
-    uint16_t word = 0x00FF;
+    uint16_t word = kAllRelaysOpen;
     for (int32_t i = 0; i < plan.PSCount; ++i) {
         const TPData& p = plan.Plan[i];
         if (p.On <= cycleSecs && cycleSecs <= p.Off) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "run/RunState.h"
 
 namespace quillon {

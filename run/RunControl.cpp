@@ -15,7 +15,7 @@ void TRunControl::GoButtonClick() {
     if (X.Window.TestTimeEnabled()) {
         return;
     }
-    if (X.Plan.PlanState() != 0 || X.Window.Dragging() || X.Bench.RelayDevice == kNoDevice ||
+    if (X.Plan.PlanState() != psValid || X.Window.Dragging() || X.Bench.RelayDevice == kNoDevice ||
         X.Bench.ADDevice == kNoDevice) {
         X.Feedback.Beep();
         return;

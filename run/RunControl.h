@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BenchState.h"
-#include "app/TestPlan.h"
 #include "hardware/DeviceLibrary.h"
+#include "model/BenchState.h"
+#include "model/TestPlan.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/UserFeedback.h"
 #include "run/RunState.h"

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "support/BenchWiring.h"
+
 namespace quillon {
 
 // What the relay recovery does once every relay is open.
 enum TPendingAction : uint8_t { paNone = 0, paStart = 1, paEnd = 2, paReportHalt = 3 };
-
-constexpr int kChannelCount = 16;
 
 // The state of a run shared by run control and the cycle tick.
 struct TRunState {

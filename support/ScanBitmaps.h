@@ -34,11 +34,8 @@ class TCanvas {
     void SetBrushColor(TColor color);
     TBrushStyle BrushStyle() const { return FBrushStyle; }
     void SetBrushStyle(TBrushStyle style) { FBrushStyle = style; }
-    TColor PenColor() const { return FPenColor; }
     void SetPenColor(TColor color) { FPenColor = color; }
-    TColor FontColor() const { return FFontColor; }
     void SetFontColor(TColor color) { FFontColor = color; }
-    const QFont& Font() const { return FFont; }
 
     int32_t PenX() const { return FPenX; }
     int32_t PenY() const { return FPenY; }

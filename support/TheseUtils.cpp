@@ -18,22 +18,22 @@ int32_t LastCharPos(char ch, const std::string& s, int32_t limit) {
     return static_cast<int32_t>(std::max<int64_t>(i, 0));
 }
 
-std::string SecsToStr(int32_t secs, uint8_t mode) {
+std::string SecsToStr(int32_t secs, TSecsForm mode) {
     std::string text = std::to_string(secs % 60);
     const int32_t minutes = secs / 60;
-    if (minutes != 0 || mode == 2) {
+    if (minutes != 0 || mode == sfFull) {
         if (text.size() < 2) {
             text.insert(0, "0");
         }
         text = std::to_string(minutes % 60) + ":" + text;
         const int32_t hours = minutes / 60;
-        if (hours != 0 || mode == 2) {
+        if (hours != 0 || mode == sfFull) {
             if (text.size() < 5) {
                 text.insert(0, "0");
             }
             text = std::to_string(hours) + ":" + text;
         }
-    } else if (mode == 1) {
+    } else if (mode == sfMarked) {
         text += "s";
     }
     return text;
@@ -91,31 +91,31 @@ bool StrictStrToInt(const std::string& text, int32_t& value) {
 namespace {
 
 // One field of ParseHMS; false when the text does not convert.
-bool ParseField(const std::string& text, bool limited, int32_t& field, uint8_t& verdict) {
+bool ParseField(const std::string& text, bool limited, int32_t& field, TVerdict& verdict) {
     if (text.empty()) {
         field = 0;
-        verdict = std::max<uint8_t>(verdict, 1);
+        verdict = std::max(verdict, vdAdjusted);
         return true;
     }
     if (!StrictStrToInt(text, field)) {
         return false;
     }
     if (field < 0 || (limited && field > 59)) {
-        verdict = std::max<uint8_t>(verdict, 1);
+        verdict = std::max(verdict, vdAdjusted);
     }
     return true;
 }
 
 }  // namespace
 
-uint8_t ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s) {
+TVerdict ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s) {
     constexpr int32_t kWhole = std::numeric_limits<int32_t>::max();
-    uint8_t verdict = 0;
+    TVerdict verdict = vdAccepted;
     h = m = s = 0;
     std::string rest = text;
     int32_t p = LastCharPos(':', rest, kWhole);
     if (!ParseField(rest.substr(static_cast<size_t>(p)), true, s, verdict)) {
-        return 2;
+        return vdRejected;
     }
     if (p == 0) {
         return verdict;
@@ -123,14 +123,14 @@ uint8_t ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s) {
     rest.resize(static_cast<size_t>(p - 1));
     p = LastCharPos(':', rest, kWhole);
     if (!ParseField(rest.substr(static_cast<size_t>(p)), true, m, verdict)) {
-        return 2;
+        return vdRejected;
     }
     if (p == 0) {
         return verdict;
     }
     rest.resize(static_cast<size_t>(p - 1));
     if (!ParseField(rest, false, h, verdict)) {
-        return 2;
+        return vdRejected;
     }
     return verdict;
 }

@@ -11,13 +11,18 @@ int32_t RoundAway(double x);
 // 1-based position of the last ch among the first limit characters of s; 0 when none.
 int32_t LastCharPos(char ch, const std::string& s, int32_t limit);
 
-// Seconds as text. Mode 0: shortest form (s, m:ss, h:mm:ss); mode 1: the same with a
-// trailing "s" on a bare seconds count; mode 2: always h:mm:ss.
-std::string SecsToStr(int32_t secs, uint8_t mode);
+// The forms of SecsToStr: the shortest (s, m:ss, h:mm:ss); the same with a trailing "s" on a
+// bare seconds count; always h:mm:ss.
+enum TSecsForm : uint8_t { sfShortest = 0, sfMarked = 1, sfFull = 2 };
 
-// Splits "h:m:s" from the right. Verdict 0 as typed, 1 usable but not in normal form,
-// 2 unusable. h, m and s are always written.
-uint8_t ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s);
+// How a typed text was taken: as typed; usable but adjusted or not in its normal form;
+// rejected.
+enum TVerdict : uint8_t { vdAccepted = 0, vdAdjusted = 1, vdRejected = 2 };
+
+std::string SecsToStr(int32_t secs, TSecsForm mode);
+
+// Splits "h:m:s" from the right. h, m and s are always written.
+TVerdict ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s);
 
 // x with at most `decimals` decimals, halves to even, trailing zeros dropped, "." as point.
 std::string FloatToDecStr(int32_t decimals, double x);

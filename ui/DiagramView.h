@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "support/ScanBitmaps.h"
 #include "ui/TimingDiagram.h"
 

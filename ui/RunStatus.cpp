@@ -56,7 +56,7 @@ QString MakeDateTimeFormat(const QLocale& locale) {
 }
 
 QString CountdownText(int32_t overallLeftSecs) {
-    return "Overall Left: " + QString::fromStdString(SecsToStr(overallLeftSecs, 0));
+    return "Overall Left: " + QString::fromStdString(SecsToStr(overallLeftSecs, sfShortest));
 }
 
 TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycleSecs,

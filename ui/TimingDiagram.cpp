@@ -36,7 +36,8 @@ void GridPass(TCanvas& canvas, TColor colour, int32_t step, int32_t top, int32_t
         canvas.MoveTo(x, top);
         canvas.LineTo(x, bottom);
         if (labels) {
-            const QString text = QString::fromStdString(SecsToStr(static_cast<int32_t>(t), 0));
+            const QString text =
+                QString::fromStdString(SecsToStr(static_cast<int32_t>(t), sfShortest));
             canvas.TextOut(x, bottom - canvas.TextHeight(text), text);
         }
     }
@@ -66,7 +67,7 @@ int64_t SecsToX(int64_t secs, float pixelsPerSec) {
 }
 
 TColor BackgroundColor(const TTestPlan& plan) {
-    return plan.PlanState() == 2 ? kInvalidBackground : kValidBackground;
+    return plan.PlanState() == psInvalid ? kInvalidBackground : kValidBackground;
 }
 
 std::vector<TGridLevel> GridLevels(int32_t viewSpanSecs) {

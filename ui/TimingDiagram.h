@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "platform/Colors.h"
 #include "support/ScanBitmaps.h"
 

@@ -6,9 +6,6 @@
 
 namespace quillon {
 
-constexpr uint32_t kConfigBlockLength = 20;
-constexpr double kDivider = 10;
-
 static bool RelayClosed(uint16_t outputs, size_t relay) {
     return (outputs & (1u << relay)) == 0;
 }
@@ -135,7 +132,7 @@ uint32_t TSimulatedBench::ADC_SetConfig(uint32_t index, uint8_t* block, uint32_t
     if (!HasADBoard(index)) {
         return kErrorDeviceNotConnected;
     }
-    if (block == nullptr || length == nullptr || *length != kConfigBlockLength) {
+    if (block == nullptr || length == nullptr || *length != kADConfigLength) {
         return kErrorInvalidParameter;
     }
     return 0;
@@ -154,10 +151,11 @@ uint32_t TSimulatedBench::ADC_GetScanV(uint32_t index, double* volts) {
     }
     const int64_t now = Counter.Count();
     std::uniform_real_distribution<double> noise(-Settings.NoiseV, Settings.NoiseV);
-    for (size_t channel = 0; channel < 16; ++channel) {
-        const double supply =
-            channel < LevelAtSwitch.size() ? Settings.SupplyV[channel] * Level(channel, now) : 0;
-        volts[channel] = (supply + noise(Noise)) / kDivider + Settings.OffsetV;
+    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+        const double supply = channel < kRelayCount ? Settings.SupplyV[channel] *
+                                                          Level(static_cast<size_t>(channel), now)
+                                                    : 0;
+        volts[channel] = (supply + noise(Noise)) / kADDivider + Settings.OffsetV;
     }
     return 0;
 }

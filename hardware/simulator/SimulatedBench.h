@@ -55,8 +55,8 @@ class TSimulatedBench final : public TDeviceLibrary {
     TSimulatorSettings Settings;
     const TPerformanceCounter& Counter;
     uint16_t Outputs;
-    std::array<double, 8> LevelAtSwitch{};
-    std::array<int64_t, 8> SwitchCount{};
+    std::array<double, kRelayCount> LevelAtSwitch{};
+    std::array<int64_t, kRelayCount> SwitchCount{};
     std::array<TFailOrder, kDeviceCallCount> Failures{};
     std::mt19937_64 Noise;
 };

@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "support/BenchWiring.h"
 
 namespace quillon {
 
 // How the simulated bench is wired up: what the INI file's [SIMULATOR] section can set.
 struct TSimulatorSettings {
-    std::array<double, 8> SupplyV{5, 5, 5, 5, 5, 5, 5, 5};  // PS1..PS8
-    double NoiseV = 0.005;                                  // peak, at the supply side
-    double OffsetV = 0;                                     // added to every raw channel
-    uint16_t RelayWord = 255;                               // outputs at power-up
+    std::array<double, kRelayCount> SupplyV{5, 5, 5, 5, 5, 5, 5, 5};  // PS1..PS8
+    double NoiseV = 0.005;                                            // peak, at the supply side
+    double OffsetV = 0;                                               // added to every raw channel
+    uint16_t RelayWord = 255;                                         // outputs at power-up
     bool RelayBoard = true;
     bool ADBoard = true;
     uint64_t Seed = 6;  // noise generator; fixed so every run of a test sees the same noise

@@ -41,9 +41,9 @@ TEST(SecsToStr, WorkedTable) {
         {90000, "25:00:00", "25:00:00", "25:00:00"},
     };
     for (const auto& [secs, mode0, mode1, mode2] : cases) {
-        EXPECT_EQ(SecsToStr(secs, 0), mode0) << secs;
-        EXPECT_EQ(SecsToStr(secs, 1), mode1) << secs;
-        EXPECT_EQ(SecsToStr(secs, 2), mode2) << secs;
+        EXPECT_EQ(SecsToStr(secs, sfShortest), mode0) << secs;
+        EXPECT_EQ(SecsToStr(secs, sfMarked), mode1) << secs;
+        EXPECT_EQ(SecsToStr(secs, sfFull), mode2) << secs;
     }
 }
 

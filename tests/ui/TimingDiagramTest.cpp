@@ -135,7 +135,8 @@ class DiagramPicture : public testing::Test {
         const std::set<int32_t> columns = GlyphColumnsAtFoot();
         std::set<int32_t> boxed;
         for (int64_t t : seconds) {
-            const QString text = QString::fromStdString(SecsToStr(static_cast<int32_t>(t), 0));
+            const QString text =
+                QString::fromStdString(SecsToStr(static_cast<int32_t>(t), sfShortest));
             const int32_t left = X(t);
             const int32_t right = left + Bitmap.Canvas().TextWidth(text);
             bool any = false;
@@ -262,7 +263,7 @@ TEST_F(DiagramPicture, LongSpansShowOnlyUnlabelledLimeLines) {
 
 TEST_F(DiagramPicture, InvalidPlanOnItsOwnBackground) {
     Plan.Plan[0].On = 1;
-    ASSERT_EQ(Plan.PlanState(), 2);
+    ASSERT_EQ(Plan.PlanState(), psInvalid);
     Draw(785, 200);
     EXPECT_EQ(Bitmap.GetPixel(200, 3), 0x100000);
     EXPECT_EQ(Bitmap.GetPixel(784, 199), 0x100000);

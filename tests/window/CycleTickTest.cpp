@@ -26,14 +26,14 @@ TEST_F(CycleTickTest, ComparesOnlyHalfASecondAfterAWriteAndReportsAFault) {
     for (int k = 1; k <= 32; ++k) {
         Tick();  // the first tick closes PS1; comparing waits until 1/64 + 0.5 s
     }
-    EXPECT_FALSE(Form->Run.Halted);
+    EXPECT_FALSE(F().Run().Halted);
     EXPECT_EQ(WordsWritten(), (std::vector<uint32_t>{0xFE}));
     Tick();
-    EXPECT_TRUE(Form->Run.Halted);
+    EXPECT_TRUE(F().Run().Halted);
     EXPECT_EQ(Report(), std::string("PS1, expected 5V, got 5.3V. Click Reset or Resume to clear "
                                     "this fault.") +
                             kResetting);
-    EXPECT_EQ(Form->Run.PendingAction, paReportHalt);
+    EXPECT_EQ(F().Run().PendingAction, paReportHalt);
     EXPECT_TRUE(Recovering());
     Recover();
     EXPECT_EQ(Report(), "PS1, expected 5V, got 5.3V. Click Reset or Resume to clear this fault.");
@@ -47,10 +47,10 @@ TEST_F(CycleTickTest, FailedWritesKeepComparingOffAndRetryEveryTick) {
     for (int k = 0; k < 64; ++k) {
         Tick();
     }
-    EXPECT_FALSE(Form->Run.Halted);
+    EXPECT_FALSE(F().Run().Halted);
     EXPECT_EQ(Devices.CallCount(dcWriteAll), 64u);
     EXPECT_EQ(USBReport(), "Error 9 writing to relays(will retry).");
-    EXPECT_EQ(Form->Bench.RelayOut, 0xFF);
+    EXPECT_EQ(F().Bench().RelayOut, 0xFF);
 }
 
 TEST_F(CycleTickTest, ScanErrorIsReported) {
@@ -64,7 +64,7 @@ TEST_F(CycleTickTest, TareAndScalingApplyToEveryChannel) {
     Devices.Scan.fill(1.012);
     Start([](TTestPlan& plan) { plan.ADTareV = 0.012; });
     Tick();
-    for (double reading : Form->Run.Readings) {
+    for (double reading : F().Run().Readings) {
         EXPECT_NEAR(reading, 10.0, 1e-12);
     }
 }
@@ -78,13 +78,13 @@ TEST_F(CycleTickTest, WrapCarriesTheOvershootAndCountsTheCycle) {
     for (int k = 0; k < 213; ++k) {
         Tick(step);
     }
-    EXPECT_EQ(Form->Run.CyclesDone, 0);
+    EXPECT_EQ(F().Run().CyclesDone, 0);
     Tick(step);
-    EXPECT_DOUBLE_EQ(Form->Run.CycleSecs, 0.0625);
-    EXPECT_EQ(Form->Run.CyclesDone, 1);
+    EXPECT_DOUBLE_EQ(F().Run().CycleSecs, 0.0625);
+    EXPECT_EQ(F().Run().CyclesDone, 1);
     EXPECT_EQ(C().CompletedLabel->text(), "1 Cycles Completed");
-    EXPECT_DOUBLE_EQ(Form->Run.LogDueSecs, 8 - 0.0625);
-    EXPECT_EQ(Form->ProgressBar().Position(), 20);
+    EXPECT_DOUBLE_EQ(F().Run().LogDueSecs, 8 - 0.0625);
+    EXPECT_EQ(F().ProgressBar().Position(), 20);
 }
 
 TEST_F(CycleTickTest, LongBlockAdvancesTheClocksByATenthAndRefreshesEstimates) {
@@ -92,7 +92,7 @@ TEST_F(CycleTickTest, LongBlockAdvancesTheClocksByATenthAndRefreshesEstimates) {
     const QString before = C().DoneAllLabel->text();
     Clock.Time.Hour += 1;
     Tick(5.0);
-    EXPECT_DOUBLE_EQ(Form->Run.OverallSecs, static_cast<double>(0.1f));
+    EXPECT_DOUBLE_EQ(F().Run().OverallSecs, static_cast<double>(0.1f));
     EXPECT_NE(C().DoneAllLabel->text(), before);
 }
 
@@ -111,7 +111,7 @@ TEST_F(CycleTickTest, RunEndsInTheFirstTickPastTheOverallTimeAfterItsDueLogRow) 
     EXPECT_EQ(LogRows(), 1);
     EXPECT_EQ(WordsWritten().size(), writes) << "the last tick writes no relay word";
     EXPECT_EQ(Report(), "Stopping...");
-    EXPECT_EQ(Form->Run.PendingAction, paEnd) << "PS1 is still closed";
+    EXPECT_EQ(F().Run().PendingAction, paEnd) << "PS1 is still closed";
     Recover();
     ExpectIdle();
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "hardware/simulator/SimulatedBench.h"
-#include "platform/Exceptions.h"
 #include "tests/window/RunFixture.h"
 
 namespace quillon {
@@ -36,7 +37,7 @@ TEST_F(DevicesTest, RedetectWhileAStartWaitsKeepsTheStartPending) {
     SettlePlan();
     C().GoButton->click();
     C().RedetectButton->click();
-    EXPECT_EQ(Form->Run.PendingAction, paStart);
+    EXPECT_EQ(F().Run().PendingAction, paStart);
     EXPECT_TRUE(Recovering());
     Recover();
     Recover();
@@ -47,25 +48,30 @@ TEST_F(DevicesTest, TareTakesChannelZeroAndStoresItAtOnce) {
     MakeForm();
     Devices.Scan[0] = 0.012;
     C().TareButton->click();
-    EXPECT_DOUBLE_EQ(Form->Settings.ADTareV, 0.012);
+    EXPECT_DOUBLE_EQ(F().Settings().ADTareV, 0.012);
     EXPECT_EQ(Registry.Float("ADTareV"), 0.012);
     EXPECT_EQ(Devices.CallCount(dcSetConfig), 1u);
 }
 
 TEST_F(DevicesTest, FailedTareScanKeepsTheOffsetAndStoresNothing) {
     MakeForm();
-    Form->Settings.ADTareV = 0.02;
+    F().Settings().ADTareV = 0.02;
     Devices.FailCall(dcGetScanV, 1, 3);
     C().TareButton->click();
     EXPECT_EQ(USBReport(), "Error 3 configuring A/D.");
-    EXPECT_DOUBLE_EQ(Form->Settings.ADTareV, 0.02);
+    EXPECT_DOUBLE_EQ(F().Settings().ADTareV, 0.02);
     EXPECT_EQ(Registry.Float("ADTareV"), std::nullopt);
 }
 
-TEST_F(DevicesTest, FailedTareWriteIsLeftToTheErrorBox) {
+TEST_F(DevicesTest, FailedTareWriteReachesTheErrorBoxOnceTheHandlerIsDone) {
     MakeForm();
+    Devices.Scan[0] = 0.012;
     Registry.OpenFails = true;
-    EXPECT_THROW(C().TareButton->click(), ERegistryException);
+    C().TareButton->click();
+    EXPECT_TRUE(Feedback.Errors.empty()) << "not from inside the handler";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Feedback.Errors, std::vector<std::string>{"Failed to set data for 'ADTareV'"});
+    EXPECT_DOUBLE_EQ(F().Settings().ADTareV, 0.012) << "the new offset stays in force";
 }
 
 TEST_F(DevicesTest, SimulatedBenchRunsTheDefaultPlan) {
@@ -78,13 +84,13 @@ TEST_F(DevicesTest, SimulatedBenchRunsTheDefaultPlan) {
     for (int k = 0; k < 16; ++k) {
         Tick();  // 0.25 s: PS1 closed and settled
     }
-    EXPECT_NEAR(Form->Run.Readings[0], 5.0, 0.02);
-    EXPECT_NEAR(Form->Run.Readings[1], 0.0, 0.02);
+    EXPECT_NEAR(F().Run().Readings[0], 5.0, 0.02);
+    EXPECT_NEAR(F().Run().Readings[1], 0.0, 0.02);
     for (int k = 0; k < 64; ++k) {
         Tick();  // past second 1, PS2 closed too
     }
-    EXPECT_NEAR(Form->Run.Readings[1], 5.0, 0.02);
-    EXPECT_FALSE(Form->Run.Halted);
+    EXPECT_NEAR(F().Run().Readings[1], 5.0, 0.02);
+    EXPECT_FALSE(F().Run().Halted);
 }
 
 }  // namespace

@@ -152,37 +152,37 @@ TEST_F(MainFormTest, StartFillsFieldsFromDefaults) {
         EXPECT_EQ(!c.VTarEdits[i]->isHidden(), inUse) << i;
         EXPECT_EQ(!c.VTolEdits[i]->isHidden(), inUse) << i;
     }
-    EXPECT_EQ(Form->Settings.ViewSpanSecs, 1800);
+    EXPECT_EQ(F().Settings().ViewSpanSecs, 1800);
     EXPECT_EQ(c.ViewTrack->value(), 2);
-    EXPECT_EQ(Form->TickPeriod, 1.0f / 10'000'000);
-    EXPECT_EQ(Form->HalfSecondTicks, 5'000'000);
-    EXPECT_EQ(Form->Bench.RelayOut, 255);
-    EXPECT_EQ(Form->Bench.RelayGoal, 255);
-    EXPECT_FALSE(Form->TestTime.Enabled());
-    EXPECT_FALSE(Form->RecoverTime.Enabled());
+    EXPECT_EQ(F().TickPeriod(), 1.0f / 10'000'000);
+    EXPECT_EQ(F().HalfSecondTicks(), 5'000'000);
+    EXPECT_EQ(F().Bench().RelayOut, 255);
+    EXPECT_EQ(F().Bench().RelayGoal, 255);
+    EXPECT_FALSE(Timers.TestTime().Enabled());
+    EXPECT_FALSE(Timers.RecoverTime().Enabled());
 }
 
 TEST_F(MainFormTest, CorrectionTimerRunsOnceAfterStartThenStops) {
-    EXPECT_TRUE(Form->CorrectDragTime.Enabled());
-    Form->CorrectDragTimeTimer();
-    EXPECT_FALSE(Form->CorrectDragTime.Enabled());
-    EXPECT_TRUE(Form->Diagram.DiagramDirty);
+    EXPECT_TRUE(Timers.CorrectDragTime().Enabled());
+    Timers.CorrectDragTime().Fire();
+    EXPECT_FALSE(Timers.CorrectDragTime().Enabled());
+    EXPECT_TRUE(F().Diagram().DiagramDirty);
 }
 
 TEST_F(MainFormTest, CorrectionPullsAShiftedPlanBackAndThenAllowsStart) {
-    Form->Bench.RelayDevice = 0;
-    Form->Bench.ADDevice = 1;
+    F().Bench().RelayDevice = 0;
+    F().Bench().ADDevice = 1;
     for (int i = 0; i < 6; ++i) {
-        Form->Settings.Plan[i].On += 5;
-        Form->Settings.Plan[i].Off += 5;
+        F().Settings().Plan[i].On += 5;
+        F().Settings().Plan[i].Off += 5;
     }
-    Form->CheckPlan();
-    EXPECT_TRUE(Form->CorrectDragTime.Enabled());
+    F().CheckPlan();
+    EXPECT_TRUE(Timers.CorrectDragTime().Enabled());
     EXPECT_FALSE(C().GoButton->isEnabled());
     std::vector<int32_t> seen;
-    while (Form->CorrectDragTime.Enabled() && seen.size() < 10) {
-        Form->CorrectDragTimeTimer();
-        seen.push_back(Form->Settings.Plan[0].On);
+    while (Timers.CorrectDragTime().Enabled() && seen.size() < 10) {
+        Timers.CorrectDragTime().Fire();
+        seen.push_back(F().Settings().Plan[0].On);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{2, 1, 0}));
     EXPECT_TRUE(C().GoButton->isEnabled());
@@ -201,25 +201,25 @@ TEST_F(MainFormTest, StartAndEndNeedAValidSettledPlanAndBothBoards) {
         {0, 1, 1700, false},
     };
     for (const Case& k : cases) {
-        Form->Bench.RelayDevice = k.relayDevice;
-        Form->Bench.ADDevice = k.adDevice;
-        Form->Settings.ViewSpanSecs = k.viewSpan;
-        Form->CheckPlan();
+        F().Bench().RelayDevice = k.relayDevice;
+        F().Bench().ADDevice = k.adDevice;
+        F().Settings().ViewSpanSecs = k.viewSpan;
+        F().CheckPlan();
         EXPECT_EQ(C().GoButton->isEnabled(), k.enabled);
         EXPECT_EQ(C().StopButton->isEnabled(), k.enabled);
-        EXPECT_EQ(Form->CorrectDragTime.Enabled(), k.viewSpan != 1800);
+        EXPECT_EQ(Timers.CorrectDragTime().Enabled(), k.viewSpan != 1800);
     }
 }
 
 TEST_F(MainFormTest, NoCorrectionDuringARun) {
-    Form->Settings.Plan[0].On = 4;
-    Form->TestTime.SetEnabled(true);
-    Form->CorrectDragTimeTimer();
-    EXPECT_EQ(Form->Settings.Plan[0].On, 4);
-    Form->TestTime.SetEnabled(false);
-    Form->CorrectDragTime.SetEnabled(false);
-    Form->CorrectDragTimeTimer();
-    EXPECT_EQ(Form->Settings.Plan[0].On, 4) << "a tick after the timer stopped does nothing";
+    F().Settings().Plan[0].On = 4;
+    Timers.TestTime().SetEnabled(true);
+    Timers.CorrectDragTime().Fire();
+    EXPECT_EQ(F().Settings().Plan[0].On, 4);
+    Timers.TestTime().SetEnabled(false);
+    Timers.CorrectDragTime().SetEnabled(false);
+    Timers.CorrectDragTime().Fire();
+    EXPECT_EQ(F().Settings().Plan[0].On, 4) << "a tick after the timer stopped does nothing";
 }
 
 // An exception escaping a handler reaches the error box once the handler has unwound, and

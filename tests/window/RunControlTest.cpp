@@ -20,11 +20,11 @@ TEST_F(RunTest, StartsAtOnceWithAllRelaysOpen) {
     EXPECT_TRUE(C().LogTimeEdit->isEnabled());
     EXPECT_TRUE(C().StopButton->isEnabled());
     EXPECT_EQ(Devices.CallCount(dcSetConfig), 1u);
-    EXPECT_EQ(Form->ProgressBar().Max(), 3600);
-    EXPECT_EQ(Form->ProgressBar().Position(), 0);
+    EXPECT_EQ(F().ProgressBar().Max(), 3600);
+    EXPECT_EQ(F().ProgressBar().Position(), 0);
     EXPECT_EQ(C().CountdownLabel->text(), "Overall Left: 1:00:00");
     EXPECT_EQ(Report(), "");
-    EXPECT_FLOAT_EQ(Form->Run.LogPointSecs, 8.0f);  // middle of PS6's 5..11
+    EXPECT_FLOAT_EQ(F().Run().LogPointSecs, 8.0f);  // middle of PS6's 5..11
 }
 
 TEST_F(RunTest, StartOpensClosedRelaysOnePerSecondHighestFirstThenRuns) {
@@ -33,7 +33,7 @@ TEST_F(RunTest, StartOpensClosedRelaysOnePerSecondHighestFirstThenRuns) {
     SettlePlan();
     EXPECT_TRUE(Recovering()) << "detection found closed relays";
     C().GoButton->click();
-    EXPECT_EQ(Form->Run.PendingAction, paStart);
+    EXPECT_EQ(F().Run().PendingAction, paStart);
     EXPECT_FALSE(Running());
     Recover();
     EXPECT_EQ(WordsWritten(), (std::vector<uint32_t>{0xFD}));
@@ -42,7 +42,7 @@ TEST_F(RunTest, StartOpensClosedRelaysOnePerSecondHighestFirstThenRuns) {
     EXPECT_EQ(WordsWritten(), (std::vector<uint32_t>{0xFD, 0xFF}));
     EXPECT_TRUE(Running()) << "the run begins in the tick of the last opening";
     EXPECT_FALSE(Recovering());
-    EXPECT_EQ(Form->Run.PendingAction, paNone);
+    EXPECT_EQ(F().Run().PendingAction, paNone);
     EXPECT_EQ(Devices.CallCount(dcSetConfig), 1u);
 }
 
@@ -66,7 +66,7 @@ TEST_F(RunTest, FailedADConfigurationKeepsTheWindowIdle) {
 TEST_F(RunTest, PauseWithAllRelaysOpenHaltsAtOnce) {
     Start();
     C().GoButton->click();
-    EXPECT_TRUE(Form->Run.Halted);
+    EXPECT_TRUE(F().Run().Halted);
     EXPECT_EQ(Report(), kPaused);
     EXPECT_TRUE(ResetResumeEnabled());
     EXPECT_FALSE(Recovering());
@@ -76,13 +76,13 @@ TEST_F(RunTest, PauseWithClosedRelaysOpensThemBeforeOfferingResetAndResume) {
     StartAndCloseFirstRelay();
     C().GoButton->click();
     EXPECT_EQ(Report(), std::string(kPaused) + kResetting);
-    EXPECT_EQ(Form->Run.PendingAction, paReportHalt);
+    EXPECT_EQ(F().Run().PendingAction, paReportHalt);
     EXPECT_FALSE(ResetResumeEnabled());
-    const double overall = Form->Run.OverallSecs;
+    const double overall = F().Run().OverallSecs;
     Tick();
-    EXPECT_EQ(Form->Run.OverallSecs, overall) << "no tick while the recovery works";
+    EXPECT_EQ(F().Run().OverallSecs, overall) << "no tick while the recovery works";
     Recover();
-    EXPECT_EQ(Form->Bench.RelayOut, 0xFF);
+    EXPECT_EQ(F().Bench().RelayOut, 0xFF);
     EXPECT_EQ(Report(), kPaused);
     EXPECT_TRUE(ResetResumeEnabled());
     C().GoButton->click();
@@ -94,12 +94,12 @@ TEST_F(RunTest, HaltedTicksKeepReadingButHoldTheClocksAndTheBoard) {
     Tick(0.05);
     C().GoButton->click();
     Recover();
-    const double cycle = Form->Run.CycleSecs;
+    const double cycle = F().Run().CycleSecs;
     const size_t writes = WordsWritten().size();
     Devices.Scan[0] = 0.3;
     Tick(0.05);
-    EXPECT_DOUBLE_EQ(Form->Run.Readings[0], 3.0);
-    EXPECT_EQ(Form->Run.CycleSecs, cycle);
+    EXPECT_DOUBLE_EQ(F().Run().Readings[0], 3.0);
+    EXPECT_EQ(F().Run().CycleSecs, cycle);
     EXPECT_EQ(WordsWritten().size(), writes);
 }
 
@@ -113,10 +113,10 @@ TEST_F(RunTest, ResumeKeepsOverallTimeAndResetClearsIt) {
         Recover();
         ASSERT_TRUE(ResetResumeEnabled());
         (reset ? C().ResetButton : C().ResumeButton)->click();
-        EXPECT_FALSE(Form->Run.Halted);
-        EXPECT_EQ(Form->Run.CycleSecs, 0);
-        EXPECT_EQ(Form->Run.OverallSecs, reset ? 0.0 : 0.5) << reset;
-        EXPECT_EQ(Form->ProgressBar().Position(), 0);
+        EXPECT_FALSE(F().Run().Halted);
+        EXPECT_EQ(F().Run().CycleSecs, 0);
+        EXPECT_EQ(F().Run().OverallSecs, reset ? 0.0 : 0.5) << reset;
+        EXPECT_EQ(F().ProgressBar().Position(), 0);
         EXPECT_FALSE(ResetResumeEnabled());
         EXPECT_EQ(Report(), "");
         C().StopButton->click();
@@ -130,7 +130,7 @@ TEST_F(RunTest, EndTakesOverAPendingHaltReport) {
     C().GoButton->click();
     C().StopButton->click();
     EXPECT_EQ(Report(), "Stopping...");
-    EXPECT_EQ(Form->Run.PendingAction, paEnd);
+    EXPECT_EQ(F().Run().PendingAction, paEnd);
     EXPECT_TRUE(Running());
     Recover();
     ExpectIdle();
@@ -145,7 +145,7 @@ TEST_F(RunTest, RelayWriteErrorsRepeatEverySecondUntilTheWriteSucceeds) {
     for (int second = 0; second < 2; ++second) {
         Recover();
         EXPECT_EQ(USBReport(), "Error 7 writing to relays(will retry).");
-        EXPECT_EQ(Form->Bench.RelayOut, 0xFE);
+        EXPECT_EQ(F().Bench().RelayOut, 0xFE);
         EXPECT_TRUE(Recovering());
     }
     Recover();
@@ -155,20 +155,22 @@ TEST_F(RunTest, RelayWriteErrorsRepeatEverySecondUntilTheWriteSucceeds) {
 TEST_F(RunTest, RefusedStartsBeep) {
     struct Case {
         const char* why;
-        void (*arrange)(TMainForm&);
+        void (*arrange)(const TMainFormProbe&);
     };
     const Case cases[] = {
-        {"dragging", [](TMainForm& form) { form.EdgeDragging = true; }},
-        {"view span settling", [](TMainForm& form) { form.Settings.ViewSpanSecs = 1000; }},
-        {"no A/D board", [](TMainForm& form) { form.Bench.ADDevice = kNoDevice; }},
-        {"no relay board", [](TMainForm& form) { form.Bench.RelayDevice = kNoDevice; }},
+        {"dragging", [](const TMainFormProbe& form) { form.SetDragging(true); }},
+        {"view span settling",
+         [](const TMainFormProbe& form) { form.Settings().ViewSpanSecs = 1000; }},
+        {"no A/D board", [](const TMainFormProbe& form) { form.Bench().ADDevice = kNoDevice; }},
+        {"no relay board",
+         [](const TMainFormProbe& form) { form.Bench().RelayDevice = kNoDevice; }},
     };
     for (const Case& c : cases) {
         MakeForm();
         SettlePlan();
         const int beeps = Feedback.Beeps;
-        c.arrange(*Form);
-        Form->RunControl.GoButtonClick();
+        c.arrange(F());
+        F().RunControl().GoButtonClick();
         EXPECT_EQ(Feedback.Beeps, beeps + 1) << c.why;
         EXPECT_FALSE(Running()) << c.why;
     }
@@ -177,11 +179,11 @@ TEST_F(RunTest, RefusedStartsBeep) {
 TEST_F(RunTest, EndAndRedetectAreIgnoredOutsideAndDuringARunRespectively) {
     MakeForm();
     SettlePlan();
-    Form->RunControl.StopButtonClick();
+    F().RunControl().StopButtonClick();
     EXPECT_EQ(Report(), "Drag the rise and fall lines to adjust them.");
     C().GoButton->click();
     const size_t queries = Devices.CallCount(dcQueryDeviceInfo);
-    Form->RedetectButtonClick();
+    F().RedetectButtonClick();
     EXPECT_EQ(Devices.CallCount(dcQueryDeviceInfo), queries);
 }
 

@@ -25,9 +25,9 @@ class RunTest : public WindowTest {
     void Start(const std::function<void(TTestPlan&)>& arrange = {}) {
         MakeForm();
         if (arrange) {
-            arrange(Form->Settings);
-            Form->Settings.ViewSpanSecs = Form->Settings.TargetSpanSecs();
-            Form->CheckPlan();
+            arrange(F().Settings());
+            F().Settings().ViewSpanSecs = F().Settings().TargetSpanSecs();
+            F().CheckPlan();
         }
         SettlePlan();
         ASSERT_TRUE(C().GoButton->isEnabled());
@@ -35,9 +35,9 @@ class RunTest : public WindowTest {
     }
     void Tick(double secs = 1.0 / 64) {
         Counter.AdvanceSeconds(secs);
-        Form->RunControl.TestTimeTimer();
+        Timers.TestTime().Fire();
     }
-    void Recover() { Form->RunControl.RecoverTimeTimer(); }
+    void Recover() { Timers.RecoverTime().Fire(); }
     std::string Report() const { return C().ProcessReportLabel->Caption(); }
     std::string USBReport() const { return C().USBReportLabel->Caption(); }
     std::vector<uint32_t> WordsWritten() const {
@@ -47,8 +47,8 @@ class RunTest : public WindowTest {
         }
         return words;
     }
-    bool Running() const { return Form->TestTime.Enabled(); }
-    bool Recovering() const { return Form->RecoverTime.Enabled(); }
+    bool Running() const { return Timers.TestTime().Enabled(); }
+    bool Recovering() const { return Timers.RecoverTime().Enabled(); }
     bool ResetResumeEnabled() const {
         EXPECT_EQ(C().ResetButton->isEnabled(), C().ResumeButton->isEnabled());
         return C().ResetButton->isEnabled();
@@ -56,8 +56,8 @@ class RunTest : public WindowTest {
     void ExpectIdle() {
         EXPECT_FALSE(Running());
         EXPECT_FALSE(Recovering());
-        EXPECT_FALSE(Form->Run.Halted);
-        EXPECT_EQ(Form->Run.PendingAction, paNone);
+        EXPECT_FALSE(F().Run().Halted);
+        EXPECT_EQ(F().Run().PendingAction, paNone);
         EXPECT_EQ(C().GoButton->text(), "Start");
         EXPECT_TRUE(C().RepeatEdit->isEnabled());
         EXPECT_TRUE(C().VTarEdits[0]->isEnabled());
@@ -69,7 +69,7 @@ class RunTest : public WindowTest {
     void StartAndCloseFirstRelay() {
         Start();
         Tick();
-        ASSERT_EQ(Form->Bench.RelayOut, 0xFE);
+        ASSERT_EQ(F().Bench().RelayOut, 0xFE);
     }
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
+
+#include "app/QuillonApplication.h"
 
 #include "tests/window/WindowFixture.h"
 
@@ -30,9 +33,28 @@ TEST_F(StartSequenceTest, UnwritableSettingsStillGiveAUsableWindowAndShowTheErro
     EXPECT_TRUE(Feedback.Errors.empty()) << "not from inside the start sequence";
     QCoreApplication::processEvents();
     EXPECT_EQ(Feedback.Errors, std::vector<std::string>{"Failed to set data for 'ViewCycles'"});
-    EXPECT_EQ(Form->Settings.ViewCycles, 2);
+    EXPECT_EQ(F().Settings().ViewCycles, 2);
     EXPECT_TRUE(C().GoButton->isEnabled());
     EXPECT_EQ(C().RepeatEdit->text(), "0:15:00");
+}
+
+// The write fails inside the slider's own event: the handler reports it, so nothing escapes
+// through Qt's event code to the application's last net.
+TEST_F(StartSequenceTest, FailedViewCyclesWriteFromTheSliderReachesTheErrorBox) {
+    MakeForm();
+    SettlePlan();
+    Registry.FailNthWrite(1);
+    std::vector<std::string> escaped;
+    auto* app = static_cast<TQuillonApplication*>(QCoreApplication::instance());
+    app->SetErrorReporter([&escaped](const std::string& text) { escaped.push_back(text); });
+    QTest::keyClick(C().ViewTrack, Qt::Key_Right);
+    EXPECT_EQ(C().ViewTrack->value(), 3);
+    EXPECT_TRUE(Feedback.Errors.empty()) << "not from inside the handler";
+    QCoreApplication::processEvents();
+    app->SetErrorReporter(nullptr);
+    EXPECT_TRUE(escaped.empty());
+    EXPECT_EQ(Feedback.Errors, std::vector<std::string>{"Failed to set data for 'ViewCycles'"});
+    EXPECT_EQ(F().Settings().ViewCycles, 3) << "the view keeps the new value";
 }
 
 TEST_F(StartSequenceTest, IniFileLimitsTheRelaysOverTheStoredCount) {
@@ -40,8 +62,8 @@ TEST_F(StartSequenceTest, IniFileLimitsTheRelaysOverTheStoredCount) {
     Registry.KeyExists = true;
     Registry.PutInteger("PSCount", 6);
     MakeForm();
-    EXPECT_EQ(Form->Settings.PSMAX, 3);
-    EXPECT_EQ(Form->Settings.PSCount, 3);
+    EXPECT_EQ(F().Settings().PSMAX, 3);
+    EXPECT_EQ(F().Settings().PSCount, 3);
     EXPECT_EQ(C().RelaysEdit->text(), "3");
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(!C().VTarEdits[i]->isHidden(), i < 3) << i;
@@ -65,12 +87,12 @@ TEST_F(StartSequenceTest, StoredSettingsFillTheFieldsAndTheView) {
     EXPECT_EQ(C().CustomerEdit->text(), "Bench 4");
     EXPECT_EQ(C().VTarEdits[1]->text(), "12.5");
     EXPECT_EQ(C().ViewTrack->maximum(), 3);
-    EXPECT_EQ(Form->Settings.ViewCycles, 3);
+    EXPECT_EQ(F().Settings().ViewCycles, 3);
     EXPECT_EQ(Registry.Integer("ViewCycles"), 3);
-    EXPECT_EQ(Form->Settings.ViewSpanSecs, 3600);
+    EXPECT_EQ(F().Settings().ViewSpanSecs, 3600);
     EXPECT_EQ(Form->size(), QSize(900, 600));
     EXPECT_EQ(C().ControlPanel->geometry(), QRect(0, 600 - 289, 900, 289));
-    EXPECT_EQ(Form->ProgressBar().geometry(), QRect(0, 600 - 289 - 24, 900, 24));
+    EXPECT_EQ(F().ProgressBar().geometry(), QRect(0, 600 - 289 - 24, 900, 24));
 }
 
 TEST_F(StartSequenceTest, StoredWidthBelowTheMinimumKeepsTheDesignedWidth) {
@@ -85,11 +107,11 @@ TEST_F(StartSequenceTest, ValidChangedPlanIsSavedWholeAndAFailedSaveIsRetried) {
     MakeForm();
     SettlePlan();
     Registry.FailNthWrite(5);
-    Form->Settings.SettingsDirty = true;
-    Form->CheckPlan();
-    EXPECT_TRUE(Form->Settings.SettingsDirty);
-    Form->CheckPlan();
-    EXPECT_FALSE(Form->Settings.SettingsDirty);
+    F().Settings().SettingsDirty = true;
+    F().CheckPlan();
+    EXPECT_TRUE(F().Settings().SettingsDirty);
+    F().CheckPlan();
+    EXPECT_FALSE(F().Settings().SettingsDirty);
     EXPECT_EQ(Registry.Integer("PS6.Off"), 11);
     EXPECT_EQ(Registry.Integer("Loc.dX"), 785);
     EXPECT_EQ(Registry.Integer("Loc.dY"), 513);
@@ -112,7 +134,7 @@ TEST_F(StartSequenceTest, DamagedStoredValuesNeitherCrashNorDivideByZero) {
         SettlePlan();
         Form->show();
         Form->repaint();
-        EXPECT_GE(Form->Settings.ViewCycles, 1);
+        EXPECT_GE(F().Settings().ViewCycles, 1);
         Form->hide();
     }
 }

@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
+#include "tests/common/ManualTimers.h"
 #include "tests/common/MemoryRegistryStore.h"
 
 // Readable failure messages for Qt's strings.
@@ -19,6 +20,28 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace quillon {
+
+// Reaches the window's state and the routines that otherwise only its handlers reach, so a
+// test can arrange a case and read what the handlers did.
+class TMainFormProbe {
+  public:
+    explicit TMainFormProbe(TMainForm& form) : Form(form) {}
+
+    TTestPlan& Settings() const { return Form.Settings; }
+    TBenchState& Bench() const { return Form.Bench; }
+    TRunState& Run() const { return Form.Run; }
+    float TickPeriod() const { return Form.TickPeriod; }
+    int64_t HalfSecondTicks() const { return Form.HalfSecondTicks; }
+    TTintProgress& ProgressBar() const { return *Form.ProgressBar; }
+    const TDiagramView& Diagram() const { return Form.Diagram->View(); }
+    TRunControl& RunControl() const { return Form.RunControl; }
+    void CheckPlan() const { Form.CheckPlan(); }
+    void RedetectButtonClick() const { Form.RedetectButtonClick(); }
+    void SetDragging(bool dragging) const { Form.Dragging_ = dragging; }
+
+  private:
+    TMainForm& Form;
+};
 
 constexpr uint32_t kRelayBoardIndex = 0;
 constexpr uint32_t kADBoardIndex = 1;
@@ -32,6 +55,7 @@ class WindowTest : public testing::Test {
     TFakeClock Clock;
     TMemoryRegistryStore Registry;
     TFakeFeedback Feedback;
+    TManualTimers Timers;
     std::string Folder = FreshFolder();
     std::vector<TIniEntry> Ini;  // the INI file's lines
     std::unique_ptr<TMainForm> Form;
@@ -51,18 +75,19 @@ class WindowTest : public testing::Test {
         Form.reset();
         Form = std::make_unique<TMainForm>(TMainFormServices{
             devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Ini,
-            Folder, QLocale(QLocale::English, QLocale::UnitedStates), false});
+            Folder, QLocale(QLocale::English, QLocale::UnitedStates), Timers.Factory()});
         return *Form;
     }
 
     // Runs the correction timer until it stops, as the message loop would after start.
     void SettlePlan() {
-        for (int i = 0; i < 100 && Form->CorrectDragTime.Enabled(); ++i) {
-            Form->CorrectDragTimeTimer();
+        for (int i = 0; i < 100 && Timers.CorrectDragTime().Enabled(); ++i) {
+            Timers.CorrectDragTime().Fire();
         }
     }
 
     const TMainFormControls& C() const { return Form->Controls(); }
+    TMainFormProbe F() const { return TMainFormProbe(*Form); }
 
     // An empty working folder of the test's own, for the INI file and the logs.
     static std::string FreshFolder() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Colors.h"
+#include "support/BenchWiring.h"
 
 namespace quillon {
 
@@ -20,9 +21,12 @@ struct TPData {
     double TolV = 0.1;
 };
 
-constexpr int32_t kRelayCount = 8;
 constexpr int32_t kMaxSpanSecs = 300;
 constexpr size_t kMaxTextLength = 15;
+
+// The verdict on a plan: valid with the diagram's span arrived; valid but the span still
+// moving; invalid.
+enum TPlanState : uint8_t { psValid = 0, psSettling = 1, psInvalid = 2 };
 
 // The test plan and the settings edited with it.
 struct TTestPlan {
@@ -41,8 +45,7 @@ struct TTestPlan {
 
     static std::array<TPData, kRelayCount> DefaultPlan();
 
-    // 0 valid and the diagram's span arrived, 1 valid but the span still moving, 2 invalid.
-    uint8_t PlanState() const;
+    TPlanState PlanState() const;
 
     // Where the diagram's span is heading; only a damaged stored setting can take the
     // product past the 32-bit range.

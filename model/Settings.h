@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 #include "platform/IniFile.h"
 #include "platform/RegistryStore.h"
 

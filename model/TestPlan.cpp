@@ -1,4 +1,4 @@
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 
 #include "support/TheseUtils.h"
 
@@ -28,21 +28,21 @@ std::array<TPData, kRelayCount> TTestPlan::DefaultPlan() {
     return plan;
 }
 
-uint8_t TTestPlan::PlanState() const {
+TPlanState TTestPlan::PlanState() const {
     if (Plan[0].On != 0 || Plan[0].Off >= RepeatCycleSecs) {
-        return 2;
+        return psInvalid;
     }
     for (int32_t i = 0; i + 1 < PSCount; ++i) {
         const TPData& p = Plan[i];
         const TPData& next = Plan[i + 1];
         if (p.On >= next.On || p.Off <= next.Off || Span(p) > kMaxSpanSecs || Span(p) < 1) {
-            return 2;
+            return psInvalid;
         }
     }
     if (Span(Plan[PSCount - 1]) < 1) {
-        return 2;
+        return psInvalid;
     }
-    return TargetSpanSecs() == ViewSpanSecs ? 0 : 1;
+    return TargetSpanSecs() == ViewSpanSecs ? psValid : psSettling;
 }
 
 void TTestPlan::FitOffToOn(int32_t i) {

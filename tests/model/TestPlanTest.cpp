@@ -1,4 +1,4 @@
-#include "app/TestPlan.h"
+#include "model/TestPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 template <typename Get>
 std::vector<int32_t> StepsUntilSettled(TTestPlan& plan, Get get, int limit = 40) {
     std::vector<int32_t> seen;
-    while (plan.PlanState() != 0 && limit-- > 0) {
+    while (plan.PlanState() != psValid && limit-- > 0) {
         plan.CorrectionStep();
         seen.push_back(get(plan));
     }
@@ -37,7 +37,7 @@ TEST(TestPlan, DefaultsAreTheDesignedPlan) {
         EXPECT_EQ(p.TarV, 5.0);
         EXPECT_EQ(p.TolV, 0.1);
     }
-    EXPECT_EQ(plan.PlanState(), 0);
+    EXPECT_EQ(plan.PlanState(), psValid);
 }
 
 TEST(TestPlan, DefaultPlanIsLeftAloneByTheCorrection) {
@@ -49,7 +49,7 @@ TEST(TestPlan, DefaultPlanIsLeftAloneByTheCorrection) {
         EXPECT_EQ(plan.Plan[i].Off, before[i].Off);
     }
     EXPECT_FALSE(plan.SettingsDirty);
-    EXPECT_EQ(plan.PlanState(), 0);
+    EXPECT_EQ(plan.PlanState(), psValid);
 }
 
 TEST(TestPlan, VerdictRules) {
@@ -137,7 +137,7 @@ TEST(TestPlan, CorrectionLeavesOrderFaultsAlone) {
     for (int step = 0; step < 50; ++step) {
         plan.CorrectionStep();
     }
-    EXPECT_EQ(plan.PlanState(), 2);
+    EXPECT_EQ(plan.PlanState(), psInvalid);
     EXPECT_EQ(plan.Plan[2].On, 1);
 }
 
@@ -177,7 +177,7 @@ TEST(TestPlan, TimesFarApartFromADamagedFileStayWithinTheirRange) {
     TTestPlan plan;
     plan.Plan[0] = {INT32_MIN, INT32_MAX, "PS1", 0, 5, 0.1};
     plan.Plan[3] = {INT32_MAX - 5, INT32_MIN + 5, "PS4", 0, 5, 0.1};
-    EXPECT_EQ(plan.PlanState(), 2);
+    EXPECT_EQ(plan.PlanState(), psInvalid);
     for (int step = 0; step < 80; ++step) {
         plan.CorrectionStep();
     }

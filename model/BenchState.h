@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-namespace quillon {
+#include "support/BenchWiring.h"
 
-constexpr int32_t kNoDevice = -1;
-constexpr int32_t kAllRelaysOpen = 255;
+namespace quillon {
 
 // Which boards are in use and the relay words (bit i set: relay i open).
 struct TBenchState {

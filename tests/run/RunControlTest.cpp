@@ -1,0 +1,165 @@
+#include "run/RunControl.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/common/FakeDeviceLibrary.h"
+#include "tests/common/FakeServices.h"
+
+namespace quillon {
+namespace {
+
+// Records what run control shows and switches, with nothing drawn.
+class TFakeRunWindow final : public TRunWindow {
+  public:
+    bool TestTimeEnabled() const override { return TestTime; }
+    void SetTestTimeEnabled(bool enabled) override { TestTime = enabled; }
+    bool RecoverTimeEnabled() const override { return RecoverTime; }
+    void SetRecoverTimeEnabled(bool enabled) override { RecoverTime = enabled; }
+    bool Dragging() const override { return DraggingEdge; }
+    const std::string& ProcessReport() const override { return Report; }
+    void SetProcessReport(const std::string& text) override { Report = text; }
+    void SetUSBReport(const std::string& text) override { USBReport = text; }
+    void SetCompletedText(const std::string& text) override { Completed = text; }
+    void SetGoButtonPauses(bool pauses) override { GoPauses = pauses; }
+    void SetPlanControlsEnabled(bool enabled) override { PlanControls = enabled; }
+    void SetResetResumeEnabled(bool enabled) override { ResetResume = enabled; }
+    void ShowDonePanel(bool shown) override { DonePanel = shown; }
+    void ResetCursor() override {}
+    void SetProgressMax(int max) override { ProgressMax = max; }
+    void SetProgressPosition(int position) override { Progress = position; }
+    void UpdateDoneTimes() override { ++DoneTimeRefreshes; }
+    void UpdateCountdown() override {}
+    void RequestDiagramRepaint() override { ++Repaints; }
+    void WriteLogRow() override { ++LogRows; }
+
+    bool TestTime = false;
+    bool RecoverTime = false;
+    bool DraggingEdge = false;
+    std::string Report;
+    std::string USBReport;
+    std::string Completed;
+    bool GoPauses = false;
+    bool PlanControls = true;
+    bool ResetResume = false;
+    bool DonePanel = false;
+    int ProgressMax = 0;
+    int Progress = 0;
+    int DoneTimeRefreshes = 0;
+    int Repaints = 0;
+    int LogRows = 0;
+};
+
+// Run control on its own: a plan, both boards on the scripted library, the fake window.
+struct TRunRig {
+    TRunRig() {
+        Devices.AddDevice(0, 0x8010);
+        Devices.AddDevice(1, 0x8040);
+        Devices.Scan.fill(0.5);  // 5 V after the divider
+        Counter.Hz = int64_t{1} << 24;
+        Bench.RelayDevice = 0;
+        Bench.ADDevice = 1;
+        Plan.PSCount = 2;
+    }
+
+    void Tick() {
+        Counter.AdvanceSeconds(1.0 / 64);
+        Control.TestTimeTimer();
+    }
+    void TickFor(double secs) {
+        for (double done = 0; done < secs; done += 1.0 / 64) {
+            Tick();
+        }
+    }
+
+    TTestPlan Plan;
+    TBenchState Bench;
+    TRunState Run;
+    TFakeDeviceLibrary Devices;
+    TFakeCounter Counter;
+    TFakeFeedback Feedback;
+    TFakeRunWindow Window;
+    float TickPeriod = 1.0f / (1 << 24);
+    int64_t HalfSecondTicks = (int64_t{1} << 24) / 2;
+    TRunControl Control{TRunContext{Plan, Bench, Run, Devices, Counter, Feedback, Window,
+                                    TickPeriod, HalfSecondTicks}};
+};
+
+TEST(RunControl, StartIsRefusedWithABeepUnlessEverythingIsReady) {
+    const struct {
+        const char* why;
+        void (*arrange)(TRunRig&);
+    } cases[] = {
+        {"dragging", [](TRunRig& t) { t.Window.DraggingEdge = true; }},
+        {"invalid plan", [](TRunRig& t) { t.Plan.Plan[0].On = 1; }},
+        {"no A/D board", [](TRunRig& t) { t.Bench.ADDevice = kNoDevice; }},
+    };
+    for (const auto& c : cases) {
+        TRunRig t;
+        c.arrange(t);
+        t.Control.GoButtonClick();
+        EXPECT_EQ(t.Feedback.Beeps, 1) << c.why;
+        EXPECT_FALSE(t.Window.TestTime) << c.why;
+        EXPECT_EQ(t.Devices.CallCount(dcSetConfig), 0u) << c.why;
+    }
+}
+
+TEST(RunControl, AFaultHaltsOpensTheRelaysOneByOneThenOffersResetAndResume) {
+    TRunRig t;
+    t.Control.GoButtonClick();
+    ASSERT_TRUE(t.Window.TestTime);
+    EXPECT_TRUE(t.Window.GoPauses);
+    EXPECT_FALSE(t.Window.PlanControls);
+    EXPECT_EQ(t.Window.ProgressMax, 3600);
+    t.TickFor(1.6);  // PS1 closes, PS2 at second 1, and both settle
+    ASSERT_EQ(t.Bench.RelayOut, 0xFC);
+    t.Devices.Scan[1] = 0.45;  // PS2 reads 4.5 V
+    t.Tick();
+    EXPECT_TRUE(t.Run.Halted);
+    EXPECT_EQ(t.Window.Report,
+              "PS2, expected 5V, got 4.5V. Click Reset or Resume to clear this fault.\r\n"
+              "(Resetting relays first...)");
+    ASSERT_TRUE(t.Window.RecoverTime);
+    const size_t scans = t.Devices.CallCount(dcGetScanV);
+    t.Tick();
+    EXPECT_EQ(t.Devices.CallCount(dcGetScanV), scans) << "no tick while the relays are opened";
+
+    t.Control.RecoverTimeTimer();
+    EXPECT_EQ(t.Bench.RelayOut, 0xFE) << "PS2 opens first";
+    EXPECT_FALSE(t.Window.ResetResume);
+    t.Control.RecoverTimeTimer();
+    EXPECT_EQ(t.Bench.RelayOut, 0xFF);
+    EXPECT_FALSE(t.Window.RecoverTime);
+    EXPECT_TRUE(t.Window.ResetResume);
+    EXPECT_EQ(t.Window.Report,
+              "PS2, expected 5V, got 4.5V. Click Reset or Resume to clear this fault.");
+
+    t.Control.ResumeButtonClick();
+    EXPECT_FALSE(t.Run.Halted);
+    EXPECT_FALSE(t.Window.ResetResume);
+    EXPECT_EQ(t.Window.Report, "");
+    EXPECT_TRUE(t.Window.TestTime);
+}
+
+TEST(RunControl, EndWithARelayClosedWaitsForTheRecoveryThenRestoresTheWindow) {
+    TRunRig t;
+    t.Control.GoButtonClick();
+    t.Tick();
+    ASSERT_EQ(t.Bench.RelayOut, 0xFE);
+    t.Control.StopButtonClick();
+    EXPECT_EQ(t.Window.Report, "Stopping...");
+    EXPECT_TRUE(t.Window.TestTime) << "the run lasts until every relay is open";
+    EXPECT_EQ(t.Run.PendingAction, paEnd);
+    t.Control.RecoverTimeTimer();
+    EXPECT_EQ(t.Bench.RelayOut, 0xFF);
+    EXPECT_FALSE(t.Window.TestTime);
+    EXPECT_FALSE(t.Window.RecoverTime);
+    EXPECT_FALSE(t.Window.GoPauses);
+    EXPECT_TRUE(t.Window.PlanControls);
+    EXPECT_FALSE(t.Window.DonePanel);
+    EXPECT_EQ(t.Window.Progress, 0);
+    EXPECT_EQ(t.Window.Report, "");
+    EXPECT_EQ(t.Window.Completed, "");
+}
+
+}  // namespace
+}  // namespace quillon
