@@ -7,12 +7,12 @@
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
 #include "hardware/DeviceLibraryChoice.h"
-#include "hardware/ProgramFolder.h"
 #include "model/Settings.h"
 #include "platform/IniFile.h"
-#include "platform/JsonRegistryStore.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleInstanceLock.h"
 
 using namespace quillon;
@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
     TMonotonicCounter counter;
     TSystemClock clock;
     TQtUserFeedback feedback;
-    TJsonRegistryStore registry(TJsonRegistryStore::DefaultPath());
+    const std::unique_ptr<TRegistryStore> registry = MakeSettingsStore();
     const std::vector<TIniEntry> ini = ReadIniFile(workingFolder + "/" + kIniFileName);
     TDeviceLibraryChoice devices = ChooseDeviceLibrary(ini, ProgramFolder(), counter);
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
-    TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, registry,
+    TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     form.move(screen.center() - form.rect().center());

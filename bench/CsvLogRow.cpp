@@ -1,9 +1,9 @@
 // The cost of one logged row: one write and one data flush, in a folder on the temp disk.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>

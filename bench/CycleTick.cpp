@@ -9,7 +9,7 @@
 
 #include "app/MainForm.h"
 #include "hardware/simulator/SimulatedBench.h"
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/ManualTimers.h"
 
 namespace quillon {

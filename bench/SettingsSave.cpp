@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/Settings.h"
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 
 namespace quillon {
 namespace {

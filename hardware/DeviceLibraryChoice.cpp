@@ -1,5 +1,6 @@
 #include "hardware/DeviceLibraryChoice.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "hardware/NoDeviceLibrary.h"
@@ -48,9 +49,9 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
         return {std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter), {}};
     }
     std::string path = value;
-    if (path.front() != '/') {
+    if (!std::filesystem::path(path).is_absolute()) {
         // Never the current folder, nor the loader's search path: a bare name would send
-        // dlopen searching.
+        // the loader searching.
         if (programFolder.empty()) {
             return Unusable("Cannot load device library " + value +
                             ": the program's folder is unknown");

@@ -1,7 +1,5 @@
 #include "hardware/SharedDeviceLibrary.h"
 
-#include <dlfcn.h>
-
 #include <type_traits>
 
 #include "hardware/DeviceCall.h"
@@ -10,16 +8,15 @@ namespace quillon {
 
 std::unique_ptr<TSharedDeviceLibrary> TSharedDeviceLibrary::Load(const std::string& path,
                                                                  std::string& message) {
-    // RTLD_LOCAL keeps its symbols from standing in for anyone else's.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = dlerror();
-        message = "Cannot load device library " + path + ": " + (error ? error : "unknown error");
+    std::string error;
+    std::unique_ptr<TSharedLibrary> shared = TSharedLibrary::Load(path, error);
+    if (!shared) {
+        message = "Cannot load device library " + path + ": " + error;
         return nullptr;
     }
-    std::unique_ptr<TSharedDeviceLibrary> library(new TSharedDeviceLibrary(handle));
+    std::unique_ptr<TSharedDeviceLibrary> library(new TSharedDeviceLibrary(std::move(shared)));
     const auto find = [&](TDeviceCall call, auto& pointer) {
-        void* symbol = dlsym(handle, kDeviceCallNames[call]);
+        void* symbol = library->Library->Find(kDeviceCallNames[call]);
         if (symbol == nullptr) {
             message = "Cannot use device library " + path + ": it lacks " + kDeviceCallNames[call];
             return false;
@@ -37,10 +34,6 @@ std::unique_ptr<TSharedDeviceLibrary> TSharedDeviceLibrary::Load(const std::stri
         return nullptr;
     }
     return library;
-}
-
-TSharedDeviceLibrary::~TSharedDeviceLibrary() {
-    dlclose(Handle);
 }
 
 uint32_t TSharedDeviceLibrary::GetDevices() {

@@ -5,6 +5,7 @@
 
 #include "hardware/DeviceLibrary.h"
 #include "hardware/DeviceLibraryCalls.h"
+#include "platform/SharedLibrary.h"
 
 namespace quillon {
 
@@ -16,7 +17,6 @@ class TSharedDeviceLibrary final : public TDeviceLibrary {
     // Null when it does not load or lacks a call; message then says why.
     static std::unique_ptr<TSharedDeviceLibrary> Load(const std::string& path,
                                                       std::string& message);
-    ~TSharedDeviceLibrary() override;
     TSharedDeviceLibrary(const TSharedDeviceLibrary&) = delete;
     TSharedDeviceLibrary& operator=(const TSharedDeviceLibrary&) = delete;
 
@@ -30,9 +30,10 @@ class TSharedDeviceLibrary final : public TDeviceLibrary {
     uint32_t ADC_GetScanV(uint32_t index, double* volts) override;
 
   private:
-    explicit TSharedDeviceLibrary(void* handle) : Handle(handle) {}
+    explicit TSharedDeviceLibrary(std::unique_ptr<TSharedLibrary> library)
+        : Library(std::move(library)) {}
 
-    void* Handle;
+    std::unique_ptr<TSharedLibrary> Library;
     decltype(&quillon::GetDevices) CallGetDevices = nullptr;
     decltype(&quillon::QueryDeviceInfo) CallQueryDeviceInfo = nullptr;
     decltype(&quillon::Kestrix_CloseDevice) CallCloseDevice = nullptr;

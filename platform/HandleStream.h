@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-namespace quillon {
+#include "platform/Handle.h"
 
-// An operating-system file handle; a POSIX file descriptor here.
-using THandle = int;
-constexpr THandle kInvalidHandle = -1;
+namespace quillon {
 
 enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 

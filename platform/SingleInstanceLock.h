@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Handle.h"
+
 namespace quillon {
 
 // A named lock held for the life of the object. The kernel drops it when the holding
@@ -15,12 +17,12 @@ class TSingleInstanceLock {
 
     bool Owned() const { return Owned_; }
 
-    // The per-user runtime folder ($XDG_RUNTIME_DIR), or without one a folder of the user's
-    // own in the temporary folder.
+    // Where the lock is kept: on Linux the per-user runtime folder ($XDG_RUNTIME_DIR), or
+    // without one a folder of the user's own in the temporary folder.
     static std::string DefaultFolder();
 
   private:
-    int Fd_ = -1;
+    THandle Handle_ = kInvalidHandle;
     bool Owned_ = false;
 };
 

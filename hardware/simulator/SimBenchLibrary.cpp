@@ -7,8 +7,6 @@
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/IniFile.h"
 
-#define QUILLON_EXPORT __attribute__((visibility("default")))
-
 namespace quillon {
 namespace {
 
@@ -19,32 +17,34 @@ TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Cl
 
 extern "C" {
 
-QUILLON_EXPORT uint32_t GetDevices() {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL GetDevices() {
     return Bench.GetDevices();
 }
 
-QUILLON_EXPORT uint32_t QueryDeviceInfo(uint32_t index, uint32_t* pid, void* name, void* dioBytes,
-                                        void* counters, void* flags) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL QueryDeviceInfo(uint32_t index, uint32_t* pid, void* name,
+                                                        void* dioBytes, void* counters,
+                                                        void* flags) {
     return Bench.QueryDeviceInfo(index, pid, name, dioBytes, counters, flags);
 }
 
-QUILLON_EXPORT uint32_t Kestrix_CloseDevice(uint32_t index) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL Kestrix_CloseDevice(uint32_t index) {
     return Bench.Kestrix_CloseDevice(index);
 }
 
-QUILLON_EXPORT uint32_t DIO_ReadAll(uint32_t index, void* buffer) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_ReadAll(uint32_t index, void* buffer) {
     return Bench.DIO_ReadAll(index, buffer);
 }
 
-QUILLON_EXPORT uint32_t DIO_WriteAll(uint32_t index, void* buffer) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_WriteAll(uint32_t index, void* buffer) {
     return Bench.DIO_WriteAll(index, buffer);
 }
 
-QUILLON_EXPORT uint32_t ADC_SetConfig(uint32_t index, uint8_t* block, uint32_t* length) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL ADC_SetConfig(uint32_t index, uint8_t* block,
+                                                      uint32_t* length) {
     return Bench.ADC_SetConfig(index, block, length);
 }
 
-QUILLON_EXPORT uint32_t ADC_GetScanV(uint32_t index, double* volts) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL ADC_GetScanV(uint32_t index, double* volts) {
     return Bench.ADC_GetScanV(index, volts);
 }
 

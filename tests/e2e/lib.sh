@@ -1,5 +1,9 @@
-# Shared by the end-to-end tests: a private X server, a temporary working, configuration
-# and runtime folder, and waiting for windows. Source it; then call e2e_setup.
+# Shared by the end-to-end tests and the measurement scripts: a private X server, a temporary
+# working, configuration and runtime folder, waiting by polling, and the window's Start
+# button. Source it; then call e2e_setup.
+
+# Seconds between two looks of e2e_wait_for.
+E2E_POLL=0.05
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -17,6 +21,19 @@ e2e_cleanup() {
     rm -rf "$E2E_DIR"
 }
 
+# Runs the command (the arguments after the first two) every $E2E_POLL seconds until it
+# succeeds, for at most $1 seconds; then fails naming $2, what was waited for. What the
+# successful run prints is printed.
+e2e_wait_for() {
+    local seconds="$1" description="$2" deadline
+    shift 2
+    deadline=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))  # in microseconds
+    until "$@"; do
+        ((${EPOCHREALTIME//[!0-9]/} < deadline)) || e2e_fail "no $description within ${seconds}s"
+        sleep "$E2E_POLL"
+    done
+}
+
 # Starts Xvfb on a free display and makes the folders; the program is to be started from
 # $E2E_DIR/work.
 e2e_setup() {
@@ -32,25 +49,32 @@ e2e_setup() {
     exec {fd}>"$E2E_DIR/display"
     Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        [[ -s "$E2E_DIR/display" ]] && break
-        sleep 0.1
-    done
-    [[ -s "$E2E_DIR/display" ]] || e2e_fail "Xvfb did not start"
+    e2e_wait_for 10 "display from Xvfb" test -s "$E2E_DIR/display"
     export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
 }
 
-# Prints the id of the first window whose title is exactly $1, waiting up to $2 seconds.
+# Prints the id of the first shown window whose title is exactly $1; fails quietly when there
+# is none.
+e2e_shown_window() {
+    local id
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)"
+    [[ -n "$id" ]] && echo "$id"
+}
+
+# Prints the id of the first shown window whose title is exactly $1, waiting up to $2 seconds
+# (default 20). The program has created its window before it shows it; only a shown one
+# takes clicks.
 e2e_wait_window() {
-    local title="$1" seconds="${2:-20}" i id
-    for i in $(seq $((seconds * 10))); do
-        id="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1 || true)"
-        if [[ -n "$id" ]]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    e2e_wait_for "${2:-20}" "shown window \"$1\"" e2e_shown_window "$1"
+}
+
+# Clicks Start in the main window $1, once shown. With a valid stored plan Start is enabled
+# before the window shows (the start-up detection checks the plan). The control panel is the
+# bottom 289 pixels of the client area and Start sits at (704, 8) in it, 73 x 25, so its
+# centre follows the window's height.
+e2e_click_start() {
+    local height
+    height="$(xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: [0-9]*x//p')"
+    [[ -n "$height" ]] || e2e_fail "window $1 has no geometry"
+    xdotool mousemove --window "$1" 740 $((height - 289 + 20)) click 1
 }

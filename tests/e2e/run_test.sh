@@ -23,36 +23,35 @@ rows() {
     if [[ -n "$log" ]]; then tail -n +2 "$log" | wc -l; else echo 0; fi
 }
 
-# Starts the program with the given supply voltage and clicks Start. Once the first row is
-# logged (half a second into the run) it prints the rows after $2 more seconds, after $3
-# further seconds, and the Set and Read fields of PS1 in the last row.
+rows_reach() {
+    [[ "$(rows)" -ge "$1" ]]
+}
+
+# Starts the program with the given supply voltage and clicks Start. Once $2 rows are logged
+# it watches 4 s more, then sets result to the rows and the Set and Read fields of PS1 in the
+# last row. It runs in this shell, so a failure ends the program with the test.
 run_plan() {
     printf '[GENERAL]\nPSMAX=1\n[SIMULATOR]\nPS1=%s\nNOISE=0\n' "$1" >Quillon_6.ini
     rm -f Log*.csv
     "$program" >"$E2E_DIR/program.log" 2>&1 &
     local pid=$!
     E2E_PIDS+=("$pid")
-    local window i first second
-    window="$(e2e_wait_window "Vandrel Quillon 6")" || e2e_fail "no main window"
-    sleep 1  # the plan checks settle within a few timer ticks
-    xdotool mousemove --window "$window" 740 244 click 1  # Start
-    for i in $(seq 100); do
-        [[ "$(rows)" -gt 0 ]] && break
-        sleep 0.05
-    done
-    [[ "$(rows)" -gt 0 ]] || e2e_fail "no row was logged after Start"
-    sleep "$2"
-    first="$(rows)"
-    sleep "$3"
-    second="$(rows)"
-    echo "$first $second $(tail -n1 Log*.csv | cut -d, -f5,6)"
+    local window
+    window="$(e2e_wait_window "Vandrel Quillon 6")"
+    e2e_click_start "$window"
+    e2e_wait_for 5 "row logged after Start" rows_reach 1
+    # A row each 2 s of the run: the third comes 4 s after the first.
+    e2e_wait_for 7 "$2 logged rows" rows_reach "$2"
+    # The watch is the test: a run that failed to stop would log its next row within 2 s.
+    sleep 4
+    result="$(rows) $(tail -n1 Log*.csv | cut -d, -f5,6)"
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
 }
 
-result="$(run_plan 5 7 3)"
-[[ "$result" == "3 3 5,5"* ]] || e2e_fail "a 6 s run should log three cycles and stop: $result"
+run_plan 5 3
+[[ "$result" == "3 5,5"* ]] || e2e_fail "a 6 s run should log three cycles and stop: $result"
 
-result="$(run_plan 6 1 3)"
-[[ "$result" == "1 1 5,6"* ]] || e2e_fail "a faulting supply should halt after one row: $result"
+run_plan 6 1
+[[ "$result" == "1 5,6"* ]] || e2e_fail "a faulting supply should halt after one row: $result"
 echo "run: 2 passed, 0 failed"

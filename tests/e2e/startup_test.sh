@@ -10,26 +10,28 @@ cd "$E2E_DIR/work"
 "$program" >"$E2E_DIR/first.log" 2>&1 &
 first=$!
 E2E_PIDS+=("$first")
-window="$(e2e_wait_window "Vandrel Quillon 6")" || e2e_fail "no main window"
+window="$(e2e_wait_window "Vandrel Quillon 6")"
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')"
 [[ "$geometry" == "785x513" ]] || e2e_fail "client area is $geometry, not 785x513"
 
 "$program" >"$E2E_DIR/second.log" 2>&1 &
 second=$!
 E2E_PIDS+=("$second")
-e2e_wait_window "Quillon_6 Running" >/dev/null || e2e_fail "the second copy showed no message"
+e2e_wait_window "Quillon_6 Running" >/dev/null
 [[ "$(xdotool search --name '^Vandrel Quillon 6$' | wc -l)" -eq 1 ]] ||
     e2e_fail "the second copy opened a window of its own"
-# Answer the box with its OK button (Return), once it has settled and can take focus.
-for i in $(seq 50); do
-    box="$(xdotool search --onlyvisible --name '^Quillon_6 Running$' 2>/dev/null | head -n1 || true)"
+
+# Answers the box with its OK button (Return) once it can take focus; true when the second
+# copy has ended.
+second_copy_ended() {
+    local box
+    box="$(e2e_shown_window "Quillon_6 Running" || true)"
     if [[ -n "$box" ]] && xdotool windowfocus --sync "$box" 2>/dev/null; then
         xdotool key Return 2>/dev/null || true
     fi
-    sleep 0.2
-    kill -0 "$second" 2>/dev/null || break
-done
-kill -0 "$second" 2>/dev/null && e2e_fail "the second copy did not end after its message"
+    ! kill -0 "$second" 2>/dev/null
+}
+e2e_wait_for 10 "end of the second copy after its message" second_copy_ended
 kill -0 "$first" 2>/dev/null || e2e_fail "the first copy was disturbed"
 [[ "$(xdotool search --name '^Vandrel Quillon 6$')" == "$window" ]] ||
     e2e_fail "the first copy's window changed"
@@ -38,7 +40,7 @@ kill -9 "$first"
 wait "$first" 2>/dev/null || true
 "$program" >"$E2E_DIR/third.log" 2>&1 &
 E2E_PIDS+=($!)
-e2e_wait_window "Vandrel Quillon 6" >/dev/null || e2e_fail "no window after the killed copy"
+e2e_wait_window "Vandrel Quillon 6" >/dev/null
 xdotool search --name '^Quillon_6 Running$' >/dev/null 2>&1 &&
     e2e_fail "a start after a killed copy was refused"
 echo "startup: 1 passed, 0 failed"

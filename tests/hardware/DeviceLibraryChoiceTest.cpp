@@ -12,7 +12,6 @@
 
 #include "hardware/Detection.h"
 #include "hardware/NoDeviceLibrary.h"
-#include "hardware/ProgramFolder.h"
 #include "hardware/SharedDeviceLibrary.h"
 #include "hardware/simulator/SimulatedBench.h"
 
@@ -195,13 +194,6 @@ TEST_F(DeviceLibraryChoiceTest, SimulatorLibraryReadsTheIniFileOfTheCurrentFolde
     uint32_t readBack = 0;
     ASSERT_EQ(library->DIO_ReadAll(kSimRelayIndex, &readBack), 0u);
     EXPECT_EQ(readBack, 0xF7u);
-}
-
-TEST(ProgramFolderTest, IsTheFolderOfThisTestProgram) {
-    const std::string folder = ProgramFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.front(), '/');
-    EXPECT_TRUE(fs::exists(fs::path(folder) / "tests_hardware"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/MemoryRegistryStore.h"
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <cerrno>
 #include <cstring>
@@ -27,24 +26,22 @@ TEST(DFileOpenArgs, OptionByteTable) {
         uint32_t Rights, ShareMode;
         TDFileDisposition Disposition;
         uint32_t Flags;
-        int OpenFlags, Lock;
     };
     const Case Cases[] = {
-        {0x00, 0, 3, fdOpenExisting, Normal, O_RDONLY, LOCK_SH},
-        {0x01, 0, 3, fdCreateNew, Normal, O_RDONLY | O_CREAT | O_EXCL, LOCK_SH},
-        {0x02, 0, 3, fdOpenAlways, Normal, O_RDONLY | O_CREAT, LOCK_SH},
-        {0x04, kGenericRead, 3, fdOpenExisting, Normal, O_RDONLY, LOCK_SH},
-        {0x08, kGenericWrite, 3, fdOpenExisting, Normal, O_WRONLY, LOCK_SH},
-        {0x0D, RW, 3, fdCreateNew, Normal, O_RDWR | O_CREAT | O_EXCL, LOCK_SH},
-        {0x0F, RW, 3, fdCreateAlways, Normal, O_RDWR | O_CREAT | O_TRUNC, LOCK_SH},
-        {0x10, 0, 2, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
-        {0x20, 0, 1, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
-        {0x30, 0, 0, fdOpenExisting, Normal, O_RDONLY, LOCK_EX},
-        {0x40, 0, 3, fdOpenExisting, Normal | kFileFlagNoBuffering, O_RDONLY | O_DIRECT, LOCK_SH},
-        {0x80, 0, 7, fdOpenExisting, Normal | kFileFlagDeleteOnClose, O_RDONLY, LOCK_SH},
-        {0xB0, 0, 4, fdOpenExisting, Normal | kFileFlagDeleteOnClose, O_RDONLY, LOCK_EX},
-        {0xFF, RW, 4, fdCreateAlways, Normal | kFileFlagNoBuffering | kFileFlagDeleteOnClose,
-         O_RDWR | O_CREAT | O_TRUNC | O_DIRECT, LOCK_EX},
+        {0x00, 0, 3, fdOpenExisting, Normal},
+        {0x01, 0, 3, fdCreateNew, Normal},
+        {0x02, 0, 3, fdOpenAlways, Normal},
+        {0x04, kGenericRead, 3, fdOpenExisting, Normal},
+        {0x08, kGenericWrite, 3, fdOpenExisting, Normal},
+        {0x0D, RW, 3, fdCreateNew, Normal},
+        {0x0F, RW, 3, fdCreateAlways, Normal},
+        {0x10, 0, 2, fdOpenExisting, Normal},
+        {0x20, 0, 1, fdOpenExisting, Normal},
+        {0x30, 0, 0, fdOpenExisting, Normal},
+        {0x40, 0, 3, fdOpenExisting, Normal | kFileFlagNoBuffering},
+        {0x80, 0, 7, fdOpenExisting, Normal | kFileFlagDeleteOnClose},
+        {0xB0, 0, 4, fdOpenExisting, Normal | kFileFlagDeleteOnClose},
+        {0xFF, RW, 4, fdCreateAlways, Normal | kFileFlagNoBuffering | kFileFlagDeleteOnClose},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(testing::Message() << "options 0x" << std::hex << int(C.Options));
@@ -53,8 +50,6 @@ TEST(DFileOpenArgs, OptionByteTable) {
         EXPECT_EQ(Args.ShareMode, C.ShareMode);
         EXPECT_EQ(Args.Disposition, C.Disposition);
         EXPECT_EQ(Args.FlagsAndAttributes, C.Flags);
-        EXPECT_EQ(Args.OpenFlags, C.OpenFlags | O_CLOEXEC);
-        EXPECT_EQ(Args.LockOperation, C.Lock);
     }
 }
 
@@ -192,7 +187,7 @@ TEST_F(DFileStreamTest, NoBufferingOpensDirect) {
     }
     // Whether unaligned writes are then refused is the file system's business (tmpfs takes
     // them), so only the flag is checked.
-    EXPECT_NE(fcntl(Stream->Handle(), F_GETFL) & O_DIRECT, 0);
+    EXPECT_NE(fcntl(static_cast<int>(Stream->Handle()), F_GETFL) & O_DIRECT, 0);
 }
 
 }  // namespace

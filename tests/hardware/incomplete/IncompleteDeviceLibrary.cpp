@@ -2,24 +2,27 @@
 // loader must refuse it.
 #include <cstdint>
 
+#include "platform/SharedLibrary.h"
+
 extern "C" {
-uint32_t GetDevices() {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL GetDevices() {
     return 1;
 }
-uint32_t QueryDeviceInfo(uint32_t, uint32_t* pid, void*, void*, void*, void*) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL QueryDeviceInfo(uint32_t, uint32_t* pid, void*, void*,
+                                                        void*, void*) {
     *pid = 0x8040;
     return 0;
 }
-uint32_t Kestrix_CloseDevice(uint32_t) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL Kestrix_CloseDevice(uint32_t) {
     return 0;
 }
-uint32_t DIO_ReadAll(uint32_t, void*) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_ReadAll(uint32_t, void*) {
     return 0;
 }
-uint32_t DIO_WriteAll(uint32_t, void*) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_WriteAll(uint32_t, void*) {
     return 0;
 }
-uint32_t ADC_SetConfig(uint32_t, uint8_t*, uint32_t*) {
+QUILLON_EXPORT uint32_t QUILLON_STDCALL ADC_SetConfig(uint32_t, uint8_t*, uint32_t*) {
     return 0;
 }
 }

@@ -11,13 +11,13 @@ namespace quillon {
 
 TSingleInstanceLock::TSingleInstanceLock(const std::string& folder, const std::string& name) {
     const std::string path = folder + "/" + name;
-    Fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    Owned_ = Fd_ >= 0 && flock(Fd_, LOCK_EX | LOCK_NB) == 0;
+    Handle_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    Owned_ = Handle_ >= 0 && flock(static_cast<int>(Handle_), LOCK_EX | LOCK_NB) == 0;
 }
 
 TSingleInstanceLock::~TSingleInstanceLock() {
-    if (Fd_ >= 0) {
-        close(Fd_);
+    if (Handle_ >= 0) {
+        close(static_cast<int>(Handle_));
     }
 }
 

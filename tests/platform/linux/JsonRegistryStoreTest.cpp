@@ -1,4 +1,4 @@
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ using testkit::TScratchFolder;
 
 class HandleStreamTest : public ::testing::Test {
   protected:
-    int Open(int Flags) {
+    THandle Open(int Flags) {
         Fd_ = open((Folder / "data").c_str(), Flags | O_CREAT | O_CLOEXEC, 0644);
         return Fd_;
     }

@@ -1,4 +1,4 @@
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,6 +6,11 @@
 
 namespace quillon {
 
+// A handle is a file descriptor here.
+static int Fd(THandle Handle) {
+    return static_cast<int>(Handle);
+}
+
 bool THandleStream::Fail() {
     LastError_ = static_cast<uint32_t>(errno);
     return false;
@@ -17,7 +22,7 @@ int32_t THandleStream::Read(void* Buffer, int32_t Count) {
     }
     ssize_t Done;
     do {
-        Done = read(Handle_, Buffer, static_cast<size_t>(Count));
+        Done = read(Fd(Handle_), Buffer, static_cast<size_t>(Count));
     } while (Done < 0 && errno == EINTR);
     if (Done < 0) {
         Fail();
@@ -32,7 +37,8 @@ int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
     const char* Bytes = static_cast<const char*>(Buffer);
     int32_t Written = 0;
     while (Written < Count) {
-        const ssize_t Done = write(Handle_, Bytes + Written, static_cast<size_t>(Count - Written));
+        const ssize_t Done =
+            write(Fd(Handle_), Bytes + Written, static_cast<size_t>(Count - Written));
         if (Done < 0) {
             if (errno == EINTR) {
                 continue;
@@ -51,7 +57,7 @@ int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
 
 int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     const int Whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-    const off_t Position = lseek(Handle_, static_cast<off_t>(Offset), Whence);
+    const off_t Position = lseek(Fd(Handle_), static_cast<off_t>(Offset), Whence);
     if (Position < 0) {
         Fail();
         return -1;
@@ -60,14 +66,14 @@ int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 bool THandleStream::SetSize(int64_t Size) {
-    if (ftruncate(Handle_, static_cast<off_t>(Size)) != 0) {
+    if (ftruncate(Fd(Handle_), static_cast<off_t>(Size)) != 0) {
         return Fail();
     }
     return Seek(Size, soBeginning) == Size;
 }
 
 bool THandleStream::FlushData() {
-    if (fdatasync(Handle_) != 0) {
+    if (fdatasync(Fd(Handle_)) != 0) {
         return Fail();
     }
     return true;
