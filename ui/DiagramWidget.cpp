@@ -13,6 +13,8 @@ namespace quillon {
 TDiagramWidget::TDiagramWidget(QWidget* parent, const TDiagramSource& source, TEdgeDragHost& host)
     : QWidget(parent), Source_(source), Host_(host) {
     setMouseTracking(true);  // the cursor changes over a line without a button held
+    // The picture covers the whole widget: nothing need be painted under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TDiagramWidget::RequestRepaint() {
