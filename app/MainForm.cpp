@@ -38,7 +38,7 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
-    Diagram = new TDiagramWidget(this, *this);
+    Diagram = new TDiagramWidget(this, *this, *this);
     C = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
@@ -152,6 +152,11 @@ void TMainForm::UpdateViewTrackMax() {
 
 void TMainForm::UpdateViewLabel() {
     C.ViewLabel->setText(ViewLabelText(Settings.ViewCycles));
+}
+
+void TMainForm::DragBegan() {
+    C.GoButton->setEnabled(false);
+    C.StopButton->setEnabled(false);
 }
 
 void TMainForm::RequestDiagramRepaint() {

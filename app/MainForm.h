@@ -50,7 +50,8 @@ struct TMainFormServices {
 class TMainForm : public QWidget,
                   private TSettingsWindow,
                   private TRunWindow,
-                  private TDiagramSource {
+                  private TDiagramSource,
+                  private TEdgeDragHost {
   public:
     explicit TMainForm(TMainFormServices services);
     ~TMainForm() override;
@@ -94,7 +95,7 @@ class TMainForm : public QWidget,
     void SetTestTimeEnabled(bool enabled) override { TestTime->SetEnabled(enabled); }
     bool RecoverTimeEnabled() const override { return RecoverTime->Enabled(); }
     void SetRecoverTimeEnabled(bool enabled) override { RecoverTime->SetEnabled(enabled); }
-    bool Dragging() const override { return Dragging_; }
+    bool Dragging() const override { return Diagram->Dragging(); }
     const std::string& ProcessReport() const override;
     void SetProcessReport(const std::string& text) override;
     void SetUSBReport(const std::string& text) override;
@@ -116,6 +117,12 @@ class TMainForm : public QWidget,
     bool RunActive() const override { return TestTime->Enabled(); }
     float CycleSecs() const override { return static_cast<float>(Run.CycleSecs); }
 
+    // TEdgeDragHost
+    TTestPlan& DraggedPlan() override { return Settings; }
+    void GrabTried() override { CorrectDragTime->SetEnabled(false); }
+    void DragBegan() override;
+    void DragEnded() override { CheckPlan(); }
+
     TMainFormServices Services_;
     TTestPlan Settings;
     TBenchState Bench;
@@ -123,8 +130,6 @@ class TMainForm : public QWidget,
     float TickPeriod = 0;
     int64_t HalfSecondTicks = 0;
     QString DateTimeFormat;
-    // True while an edge of the diagram is dragged; Start is refused meanwhile.
-    bool Dragging_ = false;
     std::unique_ptr<TFormTimer> CorrectDragTime;
     std::unique_ptr<TFormTimer> TestTime;
     std::unique_ptr<TFormTimer> RecoverTime;

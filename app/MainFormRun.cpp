@@ -54,7 +54,8 @@ void TMainForm::ShowDonePanel(bool shown) {
 }
 
 void TMainForm::ResetCursor() {
-    unsetCursor();
+    // The diagram, which covers the window above the panel, is what sets a cursor.
+    Diagram->SetDefaultCursor();
 }
 
 void TMainForm::SetProgressMax(int max) {

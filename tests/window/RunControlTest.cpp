@@ -158,7 +158,11 @@ TEST_F(RunTest, RefusedStartsBeep) {
         void (*arrange)(const TMainFormProbe&);
     };
     const Case cases[] = {
-        {"dragging", [](const TMainFormProbe& form) { form.SetDragging(true); }},
+        {"dragging",
+         [](const TMainFormProbe& form) {
+             form.DiagramWidget().BeginDrag(5, 30);  // PS1's fall line
+             ASSERT_TRUE(form.DiagramWidget().Dragging());
+         }},
         {"view span settling",
          [](const TMainFormProbe& form) { form.Settings().ViewSpanSecs = 1000; }},
         {"no A/D board", [](const TMainFormProbe& form) { form.Bench().ADDevice = kNoDevice; }},

@@ -34,10 +34,10 @@ class TMainFormProbe {
     int64_t HalfSecondTicks() const { return Form.HalfSecondTicks; }
     TTintProgress& ProgressBar() const { return *Form.ProgressBar; }
     const TDiagramView& Diagram() const { return Form.Diagram->View(); }
+    TDiagramWidget& DiagramWidget() const { return *Form.Diagram; }
     TRunControl& RunControl() const { return Form.RunControl; }
     void CheckPlan() const { Form.CheckPlan(); }
     void RedetectButtonClick() const { Form.RedetectButtonClick(); }
-    void SetDragging(bool dragging) const { Form.Dragging_ = dragging; }
 
   private:
     TMainForm& Form;
