@@ -61,6 +61,7 @@ void TMainForm::ConnectHandlers() {
     connect(C.ResetButton, &QPushButton::clicked, this, [this] { RunControl.ResetButtonClick(); });
     connect(C.ResumeButton, &QPushButton::clicked, this,
             [this] { RunControl.ResumeButtonClick(); });
+    ConnectFields();
 }
 
 void TMainForm::FormCreate() {

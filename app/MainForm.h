@@ -74,6 +74,26 @@ class TMainForm : public QWidget,
     void RedetectButtonClick();
     void TareButtonClick();
     void ViewTrackChange();
+
+    // The entry fields (MainFormFields.cpp): each keystroke judged, coloured and applied;
+    // leaving a field rewrites it in its normal form.
+    void ConnectFields();
+    void RepeatEditChange();
+    void RepeatEditExit();
+    void TotalTimeEditChange();
+    void TotalTimeEditExit();
+    void LogTimeEditChange();
+    void LogTimeEditExit();
+    void CustomerEditChange();
+    void RefNumEditChange();
+    void RelaysUpButtonClick();
+    void RelaysDnButtonClick();
+    void RelaysEditKeyDown(int& key);
+    void RelaysEditChange();
+    void RelaysEditExit();
+    void VEditChange(QObject* sender);
+    void VEditExit(QObject* sender);
+
     void UpdateViewTrackMax();
     void UpdateViewLabel();
     // Runs a write of a single setting; a failure reaches the error box once the handler

@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "support/TheseUtils.h"
@@ -33,7 +34,15 @@ template <typename T>
 bool ReadIfPresent(const TRegistryKey& key, const std::string& name, T& value) {
     try {
         if (key.ValueExists(name)) {
-            value = ReadAs<T>(key, name);
+            const T read = ReadAs<T>(key, name);
+            // A voltage that is not a finite number would switch its check off: such a value
+            // counts as absent.
+            if constexpr (std::is_same_v<T, double>) {
+                if (!std::isfinite(read)) {
+                    return true;
+                }
+            }
+            value = read;
         }
         return true;
     } catch (const ERegistryException&) {

@@ -38,7 +38,8 @@ struct TWindowPlace {
 void ApplyIniSettings(const std::vector<TIniEntry>& entries, TTestPlan& plan);
 
 // Reads the stored settings when the key exists (it is never created here). A value that is
-// absent keeps what the plan had; a value that cannot be read ends the load there, silently.
+// absent keeps what the plan had, as does a real that is not a finite number; a value that
+// cannot be read ends the load there, silently.
 void LoadRegistrySettings(TRegistryStore& store, TTestPlan& plan, TSettingsWindow& window);
 
 // Writes all settings, relays below PSCount only, and clears SettingsDirty. The first failure

@@ -63,6 +63,21 @@ void TTestPlan::FitOnToOff(int32_t i) {
     }
 }
 
+void TTestPlan::ApplyRelayCount(int32_t count) {
+    for (int32_t j = std::max(PSCount, 1); j < std::min(count, kRelayCount); ++j) {
+        const TPData& before = Plan[j - 1];
+        TPData& p = Plan[j];
+        if (before.On >= p.On) {
+            p.On = Saturated(int64_t{before.On} + 1);
+        }
+        if (p.Off >= before.Off) {
+            p.Off = Saturated(int64_t{before.Off} - 1);
+        }
+    }
+    PSCount = count;
+    SettingsDirty = true;
+}
+
 void TTestPlan::CorrectionStep() {
     if (Plan[0].On != 0) {
         const int32_t shift = RoundAway(-0.5 * Plan[0].On);

@@ -36,7 +36,9 @@ struct TTestPlan {
     int32_t RepeatCycleSecs = 900;
     int32_t CountdownTotalSecs = 3600;
     int32_t ViewCycles = 2;
-    int32_t ViewSpanSecs = 900 * 2;
+    // No valid span until the start sequence sets it, so nothing judges the plan valid (and
+    // saves it over the stored one) while the stored settings are still coming in.
+    int32_t ViewSpanSecs = 0;
     int32_t LogDivisor = 1;
     std::string CustomerStr;
     std::string RefNumStr;
@@ -61,6 +63,11 @@ struct TTestPlan {
     // Bring relay i's span into its limits by moving Off, respectively On.
     void FitOffToOn(int32_t i);
     void FitOnToOff(int32_t i);
+
+    // Puts count relays in use. A relay coming into use starts inside the span of the one
+    // before it, keeping its remembered times where they already fit; the correction
+    // lengthens a span left too short.
+    void ApplyRelayCount(int32_t count);
 
     // One step of the automatic correction: shift the plan toward On = 0 for relay 0, pull
     // spans into their limits and move the view span halfway toward its target.

@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-format git fonts-dejavu-core
           fonts-dejavu-extra)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xauth xdotool imagemagick util-linux)
+    packages+=(xvfb xauth xdotool xclip jq imagemagick util-linux)
 fi
 
 missing=()

@@ -1,8 +1,11 @@
 #include "support/TheseUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 namespace quillon {
 
@@ -135,21 +138,55 @@ TVerdict ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s) {
     return verdict;
 }
 
+namespace {
+
+// Past this many decimals no double has a digit left to show; the cap keeps the scale finite.
+constexpr int32_t kMostDecimals = 1100;
+
+// The shortest text that reads back as x, in the E form a calculator shows: 1.5E20, 2E-7.
+std::string ExponentText(double x) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                            std::chars_format::scientific);
+    const std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+    const size_t e = text.find('e');
+    if (e == std::string::npos) {
+        return text;
+    }
+    std::string exponent = text.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return text.substr(0, e) + "E" + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+}
+
+}  // namespace
+
 std::string FloatToDecStr(int32_t decimals, double x) {
+    // A stored or measured value may be anything a double holds: name what is not a number.
+    if (std::isnan(x)) {
+        return "NaN";
+    }
+    if (std::isinf(x)) {
+        return x < 0 ? "-INF" : "INF";
+    }
     const bool negative = x < 0;
     if (negative) {
         x = -x;
     }
+    const int32_t places = std::clamp(decimals, 0, kMostDecimals);
     long double scale = 1;
-    for (int32_t i = 0; i < decimals; ++i) {
+    for (int32_t i = 0; i < places; ++i) {
         scale *= 10;
     }
     // Formed and rounded in extended precision, halves to even, so 0.05 at one decimal
     // gives 0.1 as the original platform did.
-    const long double product = scale * static_cast<long double>(x);
-    const auto v = static_cast<int64_t>(std::nearbyintl(product));
-    const std::string digits = std::to_string(v);
-    const int64_t k = static_cast<int64_t>(digits.size()) - std::max(decimals, 0);
+    const long double product = std::nearbyintl(scale * static_cast<long double>(x));
+    if (!(product < 0x1p63L)) {
+        // More digits than a whole number holds: the short E form instead.
+        return (negative ? "-" : "") + ExponentText(x);
+    }
+    const std::string digits = std::to_string(static_cast<int64_t>(product));
+    const int64_t k = static_cast<int64_t>(digits.size()) - places;
     std::string integerPart;
     std::string fraction;
     if (k <= 0) {

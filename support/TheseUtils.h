@@ -25,6 +25,8 @@ std::string SecsToStr(int32_t secs, TSecsForm mode);
 TVerdict ParseHMS(const std::string& text, int32_t& h, int32_t& m, int32_t& s);
 
 // x with at most `decimals` decimals, halves to even, trailing zeros dropped, "." as point.
+// Every double has a text: "NaN", "INF" and "-INF" for what is not a finite number, and the
+// shortest E form (1.5E20) when the rounded digits would pass 2^63.
 std::string FloatToDecStr(int32_t decimals, double x);
 
 // Optional leading blanks, optional sign, decimal digits (or hex after "$" or "0x") to the

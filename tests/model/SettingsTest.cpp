@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 
 #include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/FileSizeLimit.h"
@@ -264,6 +265,28 @@ TEST_F(SettingsLoad, DamagedValuesLoadAsStored) {
     EXPECT_EQ(Plan.Plan[0].TolV, -1e308);
     EXPECT_TRUE(Called(Window, "Width -1"));
     EXPECT_EQ(Plan.ADTareV, 0.012);
+}
+
+// A voltage that is not a finite number would switch its relay's check off: it keeps its
+// default, as an absent value does, and the load goes on past it.
+TEST_F(SettingsLoad, NonFiniteVoltagesKeepTheirDefaults) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    StoreAll(Store);
+    Store.PutFloat("PS1.TarV", kNaN);
+    Store.PutFloat("PS1.TolV", kInf);
+    Store.PutFloat("PS2.TarV", -kInf);
+    Store.PutFloat("PS2.TolV", -kNaN);
+    Store.PutFloat("ADTareV", kInf);
+    Load();
+    EXPECT_EQ(Plan.Plan[0].TarV, 5.0);
+    EXPECT_EQ(Plan.Plan[0].TolV, 0.1);
+    EXPECT_EQ(Plan.Plan[1].TarV, 5.0);
+    EXPECT_EQ(Plan.Plan[1].TolV, 0.1);
+    EXPECT_EQ(Plan.ADTareV, 0.0);
+    EXPECT_EQ(Plan.Plan[0].On, 40) << "the values around them still load";
+    EXPECT_EQ(Plan.Plan[1].Off, 89);
+    EXPECT_TRUE(Called(Window, "Top 20"));
 }
 
 struct TIniCase {

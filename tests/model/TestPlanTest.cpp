@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include "tests/common/SettledPlan.h"
 
 namespace quillon {
 namespace {
@@ -19,7 +23,7 @@ std::vector<int32_t> StepsUntilSettled(TTestPlan& plan, Get get, int limit = 40)
 }
 
 TEST(TestPlan, DefaultsAreTheDesignedPlan) {
-    const TTestPlan plan;
+    TTestPlan plan;
     EXPECT_EQ(plan.PSMAX, 6);
     EXPECT_EQ(plan.PSCount, 6);
     EXPECT_EQ(plan.RepeatCycleSecs, 900);
@@ -37,11 +41,14 @@ TEST(TestPlan, DefaultsAreTheDesignedPlan) {
         EXPECT_EQ(p.TarV, 5.0);
         EXPECT_EQ(p.TolV, 0.1);
     }
+    EXPECT_EQ(plan.ViewSpanSecs, 0) << "no valid span until the start sets it";
+    EXPECT_EQ(plan.PlanState(), psSettling);
+    plan.ViewSpanSecs = 1800;
     EXPECT_EQ(plan.PlanState(), psValid);
 }
 
 TEST(TestPlan, DefaultPlanIsLeftAloneByTheCorrection) {
-    TTestPlan plan;
+    TTestPlan plan = SettledPlan();
     const auto before = plan.Plan;
     plan.CorrectionStep();
     for (int i = 0; i < kRelayCount; ++i) {
@@ -76,7 +83,7 @@ TEST(TestPlan, VerdictRules) {
         {"one relay: zero span", [](TTestPlan& p) { p.PSCount = 1, p.Plan[0].Off = 0; }, 2},
     };
     for (const Case& c : cases) {
-        TTestPlan plan;
+        TTestPlan plan = SettledPlan();
         c.change(plan);
         EXPECT_EQ(plan.PlanState(), c.verdict) << c.what;
     }
@@ -89,7 +96,7 @@ TEST(TestPlan, CorrectionShiftsWholePlanToStartAtZero) {
         {-7, {-3, -1, 0}},
     };
     for (const auto& [start, expected] : cases) {
-        TTestPlan plan;
+        TTestPlan plan = SettledPlan();
         for (int i = 0; i < plan.PSCount; ++i) {
             plan.Plan[i].On += start;
             plan.Plan[i].Off += start;
@@ -132,7 +139,7 @@ TEST(TestPlan, CorrectionPullsSpansIntoLimitsMovingOff) {
 }
 
 TEST(TestPlan, CorrectionLeavesOrderFaultsAlone) {
-    TTestPlan plan;
+    TTestPlan plan = SettledPlan();
     plan.Plan[2].On = plan.Plan[1].On;
     for (int step = 0; step < 50; ++step) {
         plan.CorrectionStep();
@@ -171,6 +178,66 @@ TEST(TestPlan, FittingKeepsOneEdgeAndUsesSpanLimits) {
         EXPECT_EQ(p.Plan[c.relay].Off, c.expectedOff) << c.relay << " " << c.on << ".." << c.off;
         EXPECT_FALSE(p.SettingsDirty);
     }
+}
+
+TEST(TestPlan, RelaysComingIntoUseStartInsideTheSpanBeforeThem) {
+    struct Case {
+        const char* what;
+        int32_t from, to;
+        std::vector<std::pair<int32_t, int32_t>> before;  // On, Off of relays 0, 1, 2, ...
+        std::vector<std::pair<int32_t, int32_t>> after;
+    };
+    const Case cases[] = {
+        {"remembered times that do not fit",
+         2,
+         3,
+         {{0, 16}, {1, 15}, {1, 20}},
+         {{0, 16}, {1, 15}, {2, 14}}},
+        {"remembered times that fit stay",
+         2,
+         3,
+         {{0, 16}, {1, 15}, {5, 9}},
+         {{0, 16}, {1, 15}, {5, 9}}},
+        {"each placed inside the one placed before it",
+         1,
+         4,
+         {{0, 30}, {0, 40}, {0, 50}, {0, 60}},
+         {{0, 30}, {1, 29}, {2, 28}, {3, 27}}},
+        {"a span can end up empty for the correction to lengthen",
+         1,
+         3,
+         {{0, 2}, {0, 2}, {0, 2}},
+         {{0, 2}, {1, 1}, {2, 0}}},
+        {"fewer relays leave the records alone",
+         4,
+         2,
+         {{0, 16}, {1, 15}, {9, 99}, {9, 99}},
+         {{0, 16}, {1, 15}, {9, 99}, {9, 99}}},
+    };
+    for (const Case& c : cases) {
+        TTestPlan plan;
+        plan.PSMAX = kRelayCount;
+        plan.PSCount = c.from;
+        for (size_t i = 0; i < c.before.size(); ++i) {
+            std::tie(plan.Plan[i].On, plan.Plan[i].Off) = c.before[i];
+        }
+        plan.ApplyRelayCount(c.to);
+        EXPECT_EQ(plan.PSCount, c.to) << c.what;
+        EXPECT_TRUE(plan.SettingsDirty) << c.what;
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(std::make_pair(plan.Plan[i].On, plan.Plan[i].Off), c.after[i])
+                << c.what << ", relay " << i;
+        }
+    }
+}
+
+TEST(TestPlan, RelayComingIntoUseNextToADamagedOneStaysInRange) {
+    TTestPlan plan;
+    plan.PSCount = 1;
+    plan.Plan[0] = {INT32_MAX, INT32_MIN, "PS1", 0, 5, 0.1};
+    plan.ApplyRelayCount(2);
+    EXPECT_EQ(plan.Plan[1].On, INT32_MAX);
+    EXPECT_EQ(plan.Plan[1].Off, INT32_MIN);
 }
 
 TEST(TestPlan, TimesFarApartFromADamagedFileStayWithinTheirRange) {

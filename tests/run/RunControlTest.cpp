@@ -4,6 +4,7 @@
 
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
+#include "tests/common/SettledPlan.h"
 
 namespace quillon {
 namespace {
@@ -71,7 +72,7 @@ struct TRunRig {
         }
     }
 
-    TTestPlan Plan;
+    TTestPlan Plan = SettledPlan();
     TBenchState Bench;
     TRunState Run;
     TFakeDeviceLibrary Devices;

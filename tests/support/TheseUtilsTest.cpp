@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <tuple>
 
 namespace quillon {
@@ -81,6 +82,32 @@ TEST(FloatToDecStr, WorkedValues) {
         {2, 0.375, "0.38"},   {2, -30, "-30"},           {2, 0.001, "0"},   {2, -0.001, "-0"},
         {2, -0.0, "0"},       {0, 10.0, "10"},           {1, 0.05, "0.1"},  {2, 11.98, "11.98"},
         {3, 0.0005, "0.001"}, {2, 3.3, "3.3"},           {2, 0.0, "0"},
+    };
+    for (const auto& [decimals, x, expected] : cases) {
+        EXPECT_EQ(FloatToDecStr(decimals, x), expected) << x << " with " << decimals;
+    }
+}
+
+// Any double has a text: what is not a number is named, and digits past 2^63 give way to
+// the short E form.
+TEST(FloatToDecStr, NonFiniteAndHugeValues) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::tuple<int32_t, double, const char*> cases[] = {
+        {2, std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {2, -std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {2, kInf, "INF"},
+        {2, -kInf, "-INF"},
+        {2, 1e300, "1E300"},
+        {2, -1.5e20, "-1.5E20"},
+        {2, std::numeric_limits<double>::max(), "1.7976931348623157E308"},
+        {2, 9e16, "90000000000000000"},        // below 2^63 hundredths: all the digits
+        {2, 2147483647.125, "2147483647.12"},  // past the 32-bit range
+        {0, 9.3e18, "9.3E18"},
+        {2, 4.9e-324, "0"},
+        {400, 1e-300, "1E-300"},
+        {INT32_MAX, 0.5, "5E-1"},
+        {INT32_MAX, 0.0, "0"},
+        {-5, 12.5, "12"},
     };
     for (const auto& [decimals, x, expected] : cases) {
         EXPECT_EQ(FloatToDecStr(decimals, x), expected) << x << " with " << decimals;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "tests/common/SettledPlan.h"
 #include "ui/TimingDiagram.h"
 
 namespace quillon {
@@ -18,7 +19,7 @@ class DiagramView : public testing::Test {
     }
     bool Request() { return View.RequestRepaint(DiagramInputs(785, 200, Plan, false, 0.0f)); }
 
-    TTestPlan Plan;
+    TTestPlan Plan = SettledPlan();
     TDiagramView View;
 };
 
@@ -100,7 +101,7 @@ TEST_F(DiagramView, BarAtOrAboveTheTopLeavesAnEmptyBitmap) {
 // brings the picture up to date and copies it.
 class TDiagramWindow : public QWidget {
   public:
-    TTestPlan Plan;
+    TTestPlan Plan = SettledPlan();
     TDiagramView View;
     int Redraws = 0;
 

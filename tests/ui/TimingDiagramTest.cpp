@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/TheseUtils.h"
+#include "tests/common/SettledPlan.h"
 #include "ui/DiagramTraces.h"
 
 namespace quillon {
@@ -151,7 +152,7 @@ class DiagramPicture : public testing::Test {
         }
     }
 
-    TTestPlan Plan;
+    TTestPlan Plan = SettledPlan();
     TDiagramMetrics M;
     TScanBitmap Bitmap;
 };

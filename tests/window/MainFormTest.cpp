@@ -42,7 +42,7 @@ TEST_F(MainFormTest, EveryControlAtItsPlaceWithItsCaption) {
         {c.TotalTimeEdit, {8, 56, 89, 21}, "", true, true},
         {c.Label7, {0, 80, 105, 17}, "Log Every", true, true},
         {c.LogTimeEdit, {8, 96, 89, 21}, "", true, true},
-        {c.LogCycleLabel, {0, 120, 105, 17}, "Cycles", true, true},
+        {c.LogCycleLabel, {0, 120, 105, 17}, "Cycle", true, true},  // set by the start
         {c.Label8, {112, 8, 57, 21}, "Customer", true, true},
         {c.CustomerEdit, {168, 8, 169, 21}, "", true, true},
         {c.Label9, {112, 32, 57, 21}, "Ref #", true, true},
