@@ -11,7 +11,7 @@
 
 #include "app/MainForm.h"
 #include "hardware/NoDeviceLibrary.h"
-#include "platform/JsonRegistryStore.h"
+#include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/FakeServices.h"
 #include "tests/common/ManualTimers.h"
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/common/SettledPlan.h"
+
 namespace quillon {
 namespace {
 
@@ -113,7 +115,7 @@ TEST(EdgeDrag, TheSameSecondChangesNothing) {
 }
 
 TEST(EdgeDrag, ADraggedInvalidPlanComesBackValidWithTheCorrection) {
-    TTestPlan plan;
+    TTestPlan plan = SettledPlan();
     ASSERT_TRUE(DragEdgeTo(plan, 0, peRise, 9));
     EXPECT_EQ(plan.PlanState(), psInvalid);
     for (int step = 0; step < 10 && plan.PlanState() != psValid; ++step) {
