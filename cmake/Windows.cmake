@@ -23,3 +23,19 @@ if(CMAKE_CROSSCOMPILING)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh --session
                                       ${QUILLON_WINE_SESSION})
 endif()
+
+# Puts beside Qt program TARGET, after each build, what it needs to start on Windows: the Qt
+# DLLs it links, the windows platform plugin (platforms/) and the Windows styles (styles/).
+# The mingw runtime is there already.
+function(quillon_deploy_qt target)
+    set(folder $<TARGET_FILE_DIR:${target}>)
+    add_custom_command(
+        TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${folder}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${folder}/platforms
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${folder}/styles
+        COMMAND_EXPAND_LISTS VERBATIM)
+endfunction()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs cross-built Windows console programs under wine64, without a display.
 #
-#   wine-run.sh --start SESSION   make a fresh wine prefix in a temporary folder and note it
-#                                 in the file SESSION (the first start takes about 10 s)
+#   wine-run.sh --start SESSION [X-DISPLAY]
+#                                 make a fresh wine prefix in a temporary folder and note it
+#                                 in the file SESSION (the first start takes about 10 s); its
+#                                 windows go to X-DISPLAY, without it there are none
 #   wine-run.sh --session SESSION PROGRAM.exe [ARGS...]
 #                                 run PROGRAM in that prefix; exits with its exit code
 #   wine-run.sh --stop SESSION    end its wineserver and remove the prefix
@@ -32,14 +34,18 @@ fail() {
 
 # Makes a prefix in a new temporary folder, starts a wineserver that stays until stopped
 # (tests then share one server instead of each starting its own) and prints the folder.
+# The desktop process that wineboot starts keeps the X display ($1, or none) for every later
+# program of the prefix: a window program started there with a display of its own gets no
+# window at all.
 make_prefix() {
-    local prefix
+    local prefix boot_env=()
+    [[ -n "${1:-}" ]] && boot_env=(DISPLAY="$1")
     prefix="$(mktemp -d "${TMPDIR:-/tmp}/quillon-wine.XXXXXX")"
     # Its output away from ours: a caller such as CTest reads our output until every holder
     # of it has ended, and the server stays on.
     WINEPREFIX="$prefix" "$wineserver" --persistent </dev/null >/dev/null 2>&1
     # wineboot complains that 64-bit wine has no 32-bit rundll32; only a failure matters.
-    if ! WINEPREFIX="$prefix" "$wine" wineboot --init >"$prefix.log" 2>&1; then
+    if ! env "${boot_env[@]}" WINEPREFIX="$prefix" "$wine" wineboot --init >"$prefix.log" 2>&1; then
         cat "$prefix.log" >&2
         rm -rf "$prefix" "$prefix.log"
         fail "could not make a wine prefix"
@@ -64,11 +70,11 @@ session_prefix() {
 
 case "${1:-}" in
 --start)
-    [[ $# -eq 2 ]] || fail "usage: --start SESSION"
+    [[ $# -eq 2 || $# -eq 3 ]] || fail "usage: --start SESSION [X-DISPLAY]"
     if old="$(session_prefix "$2")"; then
         remove_prefix "$old"
     fi
-    make_prefix >"$2"
+    make_prefix "${3:-}" >"$2"
     ;;
 --stop)
     [[ $# -eq 2 ]] || fail "usage: --stop SESSION"
@@ -84,7 +90,7 @@ case "${1:-}" in
     WINEPREFIX="$prefix" exec "$wine" "$@"
     ;;
 "" | -*)
-    fail "usage: wine-run.sh [--session SESSION] PROGRAM [ARGS...] | --start SESSION | --stop SESSION"
+    fail "usage: wine-run.sh [--session SESSION] PROGRAM [ARGS...] | --start SESSION [X-DISPLAY] | --stop SESSION"
     ;;
 *)
     prefix="$(make_prefix)"
