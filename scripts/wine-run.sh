@@ -21,8 +21,10 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask. No
+# winedbg either: on a crash it would end the program with exit code 0, a pass; without it
+# the exception code's low byte is the exit code (5 for an access violation).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 fail() {
@@ -47,7 +49,8 @@ make_prefix() {
     # wineboot complains that 64-bit wine has no 32-bit rundll32; only a failure matters.
     if ! env "${boot_env[@]}" WINEPREFIX="$prefix" "$wine" wineboot --init >"$prefix.log" 2>&1; then
         cat "$prefix.log" >&2
-        rm -rf "$prefix" "$prefix.log"
+        remove_prefix "$prefix"
+        rm -f "$prefix.log"
         fail "could not make a wine prefix"
     fi
     rm -f "$prefix.log"

@@ -23,8 +23,9 @@ e2e_wine_cleanup() {
 e2e_wine_start() {
     local program="$1" title="$2"
     shift 2
-    # Without QT_QPA_PLATFORM, which lib.sh sets to xcb: Qt for Windows has no such plugin.
-    WINEPREFIX="$E2E_WINE_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    # As scripts/wine-run.sh runs programs, but on the display and without QT_QPA_PLATFORM,
+    # which lib.sh sets to xcb: Qt for Windows has no such plugin.
+    WINEPREFIX="$E2E_WINE_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
         env -u QT_QPA_PLATFORM /usr/lib/wine/wine64 "$program" "$@" >"$E2E_DIR/wine.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_WINE_WINDOW="$(e2e_wait_window "$title" "${E2E_WINE_SECONDS:-120}")" ||
