@@ -17,9 +17,9 @@ e2e_wine_cleanup() {
 
 # Starts Windows program $1 (its DLLs beside it) with the arguments after $2 under wine on the
 # X server, from the current folder, and waits for its window titled exactly $2: up to
-# E2E_WINE_SECONDS (default 120: wine's first window in a new prefix takes 15-20 s here, longer
-# on a busy machine). Sets E2E_WINE_WINDOW to the window's id; the program's pid is the last of
-# E2E_PIDS. Call it directly, not in $(...), so that both stay set.
+# E2E_WINE_SECONDS (default 60; a small Qt window shows in 2-3 s here, on a busy machine).
+# Sets E2E_WINE_WINDOW to the window's id; the program's pid is the last of E2E_PIDS. Call it
+# directly, not in $(...), so that both stay set.
 e2e_wine_start() {
     local program="$1" title="$2"
     shift 2
@@ -28,6 +28,6 @@ e2e_wine_start() {
     WINEPREFIX="$E2E_WINE_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
         env -u QT_QPA_PLATFORM /usr/lib/wine/wine64 "$program" "$@" >"$E2E_DIR/wine.log" 2>&1 &
     E2E_PIDS+=($!)
-    E2E_WINE_WINDOW="$(e2e_wait_window "$title" "${E2E_WINE_SECONDS:-120}")" ||
+    E2E_WINE_WINDOW="$(e2e_wait_window "$title" "${E2E_WINE_SECONDS:-60}")" ||
         e2e_fail "no window '$title' from $program under wine: $(tail -n 5 "$E2E_DIR/wine.log")"
 }
