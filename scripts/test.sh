@@ -13,3 +13,5 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 
 ctest --test-dir build --output-on-failure -j2
+
+scripts/test-windows.sh
