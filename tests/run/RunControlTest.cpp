@@ -31,6 +31,7 @@ class TFakeRunWindow final : public TRunWindow {
     void UpdateCountdown() override {}
     void RequestDiagramRepaint() override { ++Repaints; }
     void WriteLogRow() override { ++LogRows; }
+    void ShowLogReport() override {}
 
     bool TestTime = false;
     bool RecoverTime = false;
