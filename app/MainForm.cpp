@@ -44,7 +44,13 @@ TMainForm::TMainForm(TMainFormServices services)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // A report of unwritten rows may run a message box's loop: no tick may run under it.
+    CorrectDragTime->SetEnabled(false);
+    TestTime->SetEnabled(false);
+    RecoverTime->SetEnabled(false);
+    CloseLog();
+}
 
 void TMainForm::ConnectHandlers() {
     connect(C.RedetectButton, &QPushButton::clicked, this, [this] { RedetectButtonClick(); });

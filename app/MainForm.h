@@ -20,6 +20,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/UserFeedback.h"
 #include "run/CsvLog.h"
+#include "run/CsvWriter.h"
 #include "run/RunControl.h"
 #include "run/RunState.h"
 #include "run/RunWindow.h"
@@ -43,6 +44,8 @@ struct TMainFormServices {
     std::string WorkingFolder;
     QLocale Locale = QLocale::system();
     TTimerFactory MakeTimer = MakeQtFormTimer;
+    // Creates the files of the day's log; tests stand in slow or failing disks.
+    TCsvFileOpener OpenCsvFile = CreateCsvFile;
 };
 
 // The one window: its controls, the state its handlers share and its three timers. It
@@ -99,6 +102,9 @@ class TMainForm : public QWidget,
     // Runs a write of a single setting; a failure reaches the error box once the handler
     // that met it is done.
     void WriteSingleSetting(const std::function<void()>& write);
+    // Writes the log rows still queued, waiting a bounded time, and reports those that could
+    // not be written.
+    void CloseLog();
     void ReportLater(const std::string& message);
     // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
@@ -131,6 +137,7 @@ class TMainForm : public QWidget,
     void UpdateCountdown() override;
     void RequestDiagramRepaint() override;
     void WriteLogRow() override;
+    void ShowLogReport() override;
 
     // TDiagramSource
     const TTestPlan& DiagramPlan() const override { return Settings; }
@@ -158,7 +165,8 @@ class TMainForm : public QWidget,
     TTintProgress* ProgressBar = nullptr;
     TDiagramWidget* Diagram = nullptr;
     bool GoButtonPauses_ = false;
-    std::unique_ptr<TCsvLog> LogFile;
+    // Rows go to the disk on the writer's thread; made with the first row.
+    std::unique_ptr<TCsvWriter> LogWriter;
 };
 
 }  // namespace quillon

@@ -1,10 +1,20 @@
 // The window's side of a run: the controls and displays run control changes, and the log.
-#include <QDate>
+#include <chrono>
 
 #include "app/MainForm.h"
 #include "ui/RunStatus.h"
 
 namespace quillon {
+
+namespace {
+
+// The log is the writer's only file so far.
+constexpr size_t kLogFileIndex = 0;
+
+// How long closing the window waits for queued rows to reach the disk.
+constexpr std::chrono::milliseconds kLogCloseWait{3000};
+
+}  // namespace
 
 const std::string& TMainForm::ProcessReport() const {
     return C.ProcessReportLabel->Caption();
@@ -80,12 +90,14 @@ void TMainForm::UpdateDoneTimes() {
 }
 
 void TMainForm::WriteLogRow() {
-    if (!LogFile) {
-        const QLocale locale = Services_.Locale;
-        LogFile = std::make_unique<TCsvLog>(
-            Services_.WorkingFolder, [locale](int32_t year, int32_t month, int32_t day) {
-                return locale.toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
-            });
+    if (!LogWriter) {
+        std::vector<std::unique_ptr<TDailyCsvFile>> files;
+        files.push_back(MakeCsvLogFile(Services_.WorkingFolder, Services_.OpenCsvFile));
+        // From the writer's thread: the report is shown by the window's own thread.
+        LogWriter = std::make_unique<TCsvWriter>(std::move(files), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { ShowLogReport(); }, Qt::QueuedConnection);
+        });
     }
     TLogRow row;
     row.Time = Services_.Clock.Now();
@@ -99,8 +111,30 @@ void TMainForm::WriteLogRow() {
     row.RelayOut = Bench.RelayOut;
     row.CountdownTotalSecs = Settings.CountdownTotalSecs;
     row.OverallLeftSecs = Run.OverallLeftSecs;
-    if (const std::optional<std::string> error = LogFile->WriteLogRow(row)) {
-        SetUSBReport(*error);
+    const std::string date =
+        LogDateText(Services_.Locale, row.Time.Year, row.Time.Month, row.Time.Day);
+    LogWriter->Post(kLogFileIndex, row.Time, LogRowLine(row, date));
+}
+
+void TMainForm::ShowLogReport() {
+    if (!LogWriter) {
+        return;
+    }
+    if (const std::optional<std::string> report = LogWriter->TakeReport()) {
+        SetUSBReport(*report);
+    }
+}
+
+void TMainForm::CloseLog() {
+    if (!LogWriter) {
+        return;
+    }
+    const std::optional<std::string> unwritten = LogWriter->Close(kLogCloseWait);
+    LogWriter.reset();
+    // The status line goes with the window; the error box is the one place left where the
+    // operator still learns that rows are missing from the log.
+    if (unwritten) {
+        Services_.Feedback.ShowError(*unwritten);
     }
 }
 

@@ -1,4 +1,5 @@
-// The cost of one logged row: one write and one data flush, in a folder on the temp disk.
+// The cost of one logged row on the writer's thread: the check that the file still has its
+// name, one write and one data flush, in a folder on the temp disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,18 +33,17 @@ void BM_CsvLogRow(benchmark::State& State) {
         (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
     const std::string Folder = mkdtemp(Pattern.data());
     {
-        TCsvLog Log(Folder, [](int32_t Y, int32_t M, int32_t D) {
-            return std::to_string(M) + "/" + std::to_string(D) + "/" + std::to_string(Y);
-        });
+        const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder);
         const TLogRow Row = TypicalRow();
-        if (Log.WriteLogRow(Row)) {  // the day's file and its header, outside the timing
+        const std::string Line = LogRowLine(Row, "3/14/2024");
+        if (!Log->Append(Row.Time, Line).Written) {  // the file and its header, untimed
             State.SkipWithError("cannot create the log file");
             return;
         }
         std::vector<double> Micros;
         for (auto _ : State) {
             const auto Start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(Log.WriteLogRow(Row));
+            benchmark::DoNotOptimize(Log->Append(Row.Time, Line));
             Micros.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
                     .count());

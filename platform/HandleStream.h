@@ -27,8 +27,9 @@ class THandleStream {
     int64_t Seek(int64_t Offset, TSeekOrigin Origin);
     // Cuts or extends the file to Size bytes and leaves the position there.
     bool SetSize(int64_t Size);
-    // Puts the written data on the disk before returning.
-    bool FlushData();
+    // Puts the written data on the disk before returning. Virtual so that a test can stand in
+    // a slow disk.
+    virtual bool FlushData();
 
     // The system's error code of the last operation that failed.
     uint32_t LastError() const { return LastError_; }

@@ -2,14 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "model/TestPlan.h"
 #include "platform/LocalClock.h"
-#include "support/DFileStreams.h"
+#include "run/DailyCsvFile.h"
 
 namespace quillon {
 
@@ -26,27 +24,11 @@ struct TLogRow {
     int32_t OverallLeftSecs = 0;
 };
 
-// The user's short date for a day (the locale's pattern and separator).
-using TShortDateFormatter = std::function<std::string(int32_t Year, int32_t Month, int32_t Day)>;
+// The day's CSV log in a folder: "Log yyyy.mm.dd.csv" and its header.
+std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder,
+                                              TCsvFileOpener Open = CreateCsvFile);
 
-// The day's CSV log in one folder: one file per day and program start, kept open between
-// rows and closed when the log is destroyed.
-class TCsvLog {
-  public:
-    TCsvLog(std::string Folder, TShortDateFormatter ShortDate);
-
-    // Appends one row, beginning today's file first when there is none. Returns the text
-    // for the status line when something failed; the row is then lost.
-    std::optional<std::string> WriteLogRow(const TLogRow& Row);
-
-  private:
-    std::optional<std::string> BeginDayFile(const TLocalTime& Time);
-    std::optional<std::string> AppendRow(const TLogRow& Row);
-
-    std::string Folder_;
-    TShortDateFormatter ShortDate_;
-    std::unique_ptr<TDFileStream> LogFile_;
-    int32_t LogDate_ = 0;  // days since 30 Dec 1899; 0 is never today
-};
+// One row of the log without its line end; Date is the Date field as the locale writes it.
+std::string LogRowLine(const TLogRow& Row, const std::string& Date);
 
 }  // namespace quillon

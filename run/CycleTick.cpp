@@ -18,13 +18,13 @@ void TRunControl::TestTimeTimer() {
     if (!X.Window.TestTimeEnabled() || X.Window.RecoverTimeEnabled()) {
         return;
     }
+    X.Window.ShowLogReport();
     TRunState& run = X.Run;
     run.Readings.fill(0.0);
     const uint32_t scanned =
         X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), run.Readings.data());
     if (scanned != 0) {
-        X.Window.SetUSBReport("Error " + std::to_string(scanned) +
-                              " reading from A/D (will retry).");
+        X.Window.SetUSBReport(ADReadErrorText(scanned));
     }
     for (double& reading : run.Readings) {
         reading = ScaledADVolts(reading, X.Plan.ADTareV);
@@ -45,7 +45,11 @@ void TRunControl::TestTimeTimer() {
         if (!AdvanceRun(step, refresh)) {
             return;
         }
-        SwitchOrCompare(now);
+        if (ScanFailedTooLong(scanned, now)) {
+            ReportFault(ADFaultText(scanned));
+        } else {
+            SwitchOrCompare(now, scanned == 0);
+        }
     }
     if (refresh) {
         X.Window.UpdateDoneTimes();
@@ -91,13 +95,27 @@ bool TRunControl::AdvanceRun(float step, bool& refresh) {
     return true;
 }
 
-void TRunControl::SwitchOrCompare(int64_t now) {
+bool TRunControl::ScanFailedTooLong(uint32_t scanned, int64_t now) {
+    std::optional<int64_t>& since = X.Run.ScanFailingSince;
+    if (scanned == 0) {
+        since.reset();
+        return false;
+    }
+    if (!since) {
+        since = now;
+    }
+    // Counter time, not ticks: a tick late by a blocked message loop counts what it missed.
+    return now - *since >= X.Counter.Frequency();
+}
+
+void TRunControl::SwitchOrCompare(int64_t now, bool readingsValid) {
     TRunState& run = X.Run;
     uint16_t wanted = WantedRelayWord(X.Plan, run.CycleSecs);
     if (wanted == X.Bench.RelayOut) {
-        if (now >= run.SettleUntil) {
+        // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
+        if (readingsValid && now >= run.SettleUntil) {
             if (const uint16_t faults = FaultWord(X.Plan, run.Readings, wanted)) {
-                ReportFault(faults);
+                ReportFault(FaultText(X.Plan, run.Readings, faults));
             }
         }
         return;

@@ -23,7 +23,10 @@ uint16_t FaultWord(const TTestPlan& plan, const std::array<double, kChannelCount
     uint16_t faults = 0;
     for (int32_t i = 0; i < plan.PSCount; ++i) {
         const bool closed = (wanted & (1u << i)) == 0;
-        if (closed && std::fabs(readings[i] - plan.Plan[i].TarV) > plan.Plan[i].TolV) {
+        // Written so that anything not a number fails: a comparison with NaN is never true.
+        const bool within = std::isfinite(readings[i]) &&
+                            std::fabs(readings[i] - plan.Plan[i].TarV) <= plan.Plan[i].TolV;
+        if (closed && !within) {
             faults |= static_cast<uint16_t>(1u << i);
         }
     }
@@ -58,6 +61,15 @@ std::optional<uint16_t> RecoveryStepWord(int32_t relayOut, int32_t relayGoal) {
 
 std::string RelayWriteErrorText(uint32_t code) {
     return "Error " + std::to_string(code) + " writing to relays(will retry).";
+}
+
+std::string ADReadErrorText(uint32_t code) {
+    return "Error " + std::to_string(code) + " reading from A/D (will retry).";
+}
+
+std::string ADFaultText(uint32_t code) {
+    return "A/D not answering: Error " + std::to_string(code) +
+           " reading from A/D. Click Reset or Resume to clear this fault.";
 }
 
 std::string WithoutLastLine(const std::string& text) {

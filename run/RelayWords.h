@@ -14,7 +14,8 @@ namespace quillon {
 // On <= cycleSecs <= Off. Relays not in use stay open; bits 8..15 stay clear.
 uint16_t WantedRelayWord(const TTestPlan& plan, double cycleSecs);
 
-// The closed relays (clear in wanted) whose reading lies farther than TolV from TarV.
+// The closed relays (clear in wanted) whose reading is not a finite number or does not lie
+// within TolV of TarV.
 uint16_t FaultWord(const TTestPlan& plan, const std::array<double, kChannelCount>& readings,
                    uint16_t wanted);
 
@@ -28,6 +29,13 @@ std::optional<uint16_t> RecoveryStepWord(int32_t relayOut, int32_t relayGoal);
 
 // "Error n writing to relays(will retry)." for a library code n.
 std::string RelayWriteErrorText(uint32_t code);
+
+// "Error n reading from A/D (will retry)." for a library code n.
+std::string ADReadErrorText(uint32_t code);
+
+// The halt report when the A/D board has not answered for a while: "A/D not answering: Error
+// n reading from A/D. Click Reset or Resume to clear this fault."
+std::string ADFaultText(uint32_t code);
 
 // A report text less its last line ("...\r\n(Resetting relays first...)" loses the second).
 std::string WithoutLastLine(const std::string& text);

@@ -60,6 +60,7 @@ void TRunControl::StartRun() {
     run.LogCountdown = X.Plan.LogDivisor;
     run.LastCount = X.Counter.Count();
     run.SettleUntil = run.LastCount;
+    run.ScanFailingSince.reset();
     run.Halted = false;
 
     X.Window.SetTestTimeEnabled(true);
@@ -123,6 +124,7 @@ void TRunControl::ResumeButtonClick() {
     }
     X.Run.CycleSecs = 0;
     X.Run.Halted = false;
+    X.Run.ScanFailingSince.reset();
     X.Window.UpdateDoneTimes();
     X.Window.SetProcessReport("");
     X.Window.SetUSBReport("");
@@ -166,11 +168,11 @@ void TRunControl::RecoverTimeTimer() {
     }
 }
 
-void TRunControl::ReportFault(uint16_t faults) {
+void TRunControl::ReportFault(const std::string& text) {
     X.Run.Halted = true;
     X.Bench.RelayGoal = kAllRelaysOpen;
     WaitForRelays(paReportHalt);
-    X.Window.SetProcessReport(FaultText(X.Plan, X.Run.Readings, faults) + kResettingRelays);
+    X.Window.SetProcessReport(text + kResettingRelays);
 }
 
 }  // namespace quillon

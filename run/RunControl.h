@@ -40,12 +40,16 @@ class TRunControl {
     void TestTimeTimer();
 
   private:
-    void ReportFault(uint16_t faults);
+    // Halts the run with a fault report and opens the relays before Reset or Resume.
+    void ReportFault(const std::string& text);
     void WaitForRelays(TPendingAction action);
     // The tick's clocks, countdown, progress, cycle wrap, log point and end of run; false
     // when the run ended.
     bool AdvanceRun(float step, bool& refresh);
-    void SwitchOrCompare(int64_t now);
+    // Whether the A/D scans have failed for a whole second of running ticks, counted from
+    // the first failure.
+    bool ScanFailedTooLong(uint32_t scanned, int64_t now);
+    void SwitchOrCompare(int64_t now, bool readingsValid);
 
     TRunContext X;
 };

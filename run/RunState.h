@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "support/BenchWiring.h"
 
@@ -25,6 +26,8 @@ struct TRunState {
     double LogDueSecs = 0;
     int64_t LastCount = 0;
     int64_t SettleUntil = 0;  // no voltage is compared before this counter value
+    // Counter value of the first of the running ticks whose A/D scans have all failed since.
+    std::optional<int64_t> ScanFailingSince;
     std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
 };
 

@@ -34,6 +34,8 @@ class TRunWindow {
     virtual void UpdateCountdown() = 0;
     virtual void RequestDiagramRepaint() = 0;
     virtual void WriteLogRow() = 0;
+    // Shows what the log's writer has reported since, if anything.
+    virtual void ShowLogReport() = 0;
 
   protected:
     ~TRunWindow() = default;

@@ -1,5 +1,6 @@
 #include "ui/RunStatus.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <cmath>
 
@@ -52,7 +53,55 @@ QDateTime AddSecs(const QDateTime& base, double secs) {
 
 QString MakeDateTimeFormat(const QLocale& locale) {
     return WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)) + " @ " +
-           locale.dateFormat(QLocale::ShortFormat);
+           WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
+}
+
+QString WithFourDigitYear(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && ch == u'y') {
+            qsizetype next = i;
+            while (next < format.size() && format[next] == u'y') {
+                ++next;
+            }
+            // 12/15/26 could be 1926 as well as 2026.
+            result += next - i == 2 ? QStringLiteral("yyyy") : format.mid(i, next - i);
+            i = next - 1;
+            continue;
+        }
+        result += ch;
+    }
+    return result;
+}
+
+QString WithAsciiDigits(const QString& text) {
+    QString result;
+    // By code point: some scripts' digits (Chakma, Adlam) lie beyond 16 bits.
+    for (const char32_t code : text.toUcs4()) {
+        // Marks that only steer the direction of the text around them: left-to-right,
+        // right-to-left, Arabic letter, and the embeddings and isolates.
+        const bool directionMark = code == 0x200E || code == 0x200F || code == 0x061C ||
+                                   (code >= 0x202A && code <= 0x202E) ||
+                                   (code >= 0x2066 && code <= 0x2069);
+        if (directionMark) {
+            continue;
+        }
+        if (QChar::isDigit(code)) {
+            result += QChar(u'0' + QChar::digitValue(code));
+        } else {
+            result += QString::fromUcs4(&code, 1);
+        }
+    }
+    return result;
+}
+
+std::string LogDateText(const QLocale& locale, int32_t year, int32_t month, int32_t day) {
+    const QString format = WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
+    return WithAsciiDigits(locale.toString(QDate(year, month, day), format)).toStdString();
 }
 
 QString CountdownText(int32_t overallLeftSecs) {
@@ -66,8 +115,8 @@ TDoneTexts DoneTexts(const TLocalTime& now, int32_t repeatCycleSecs, double cycl
                          QTime(now.Hour, now.Minute, now.Second, now.Millisecond), Qt::UTC);
     const QDateTime cycleEnd = AddSecs(base, repeatCycleSecs - cycleSecs);
     const QDateTime runEnd = AddSecs(base, countdownTotalSecs - overallSecs);
-    return {"Cycle Done: " + locale.toString(cycleEnd, dateTimeFormat),
-            "Overall Done: " + locale.toString(runEnd, dateTimeFormat)};
+    return {"Cycle Done: " + WithAsciiDigits(locale.toString(cycleEnd, dateTimeFormat)),
+            "Overall Done: " + WithAsciiDigits(locale.toString(runEnd, dateTimeFormat))};
 }
 
 QString ViewLabelText(int32_t viewCycles) {

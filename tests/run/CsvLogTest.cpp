@@ -29,8 +29,14 @@ const std::string kWorkedLine =
     "2024,9:05:07,\"\",\"\",12,11.98,5,5.01,3.3,3.3,0,0.02,0,0,0,-0.01,,,,,1:00:00,0:42:13\r\n";
 
 // The short date of a locale whose pattern is M/d/yyyy.
-std::string MonthDayYear(int32_t Year, int32_t Month, int32_t Day) {
-    return std::to_string(Month) + "/" + std::to_string(Day) + "/" + std::to_string(Year);
+std::string MonthDayYear(const TLocalTime& Time) {
+    return std::to_string(Time.Month) + "/" + std::to_string(Time.Day) + "/" +
+           std::to_string(Time.Year);
+}
+
+// Appends a row as the log's writer does; the text for the status line, if any.
+std::optional<std::string> Write(TDailyCsvFile& Log, const TLogRow& Row) {
+    return Log.Append(Row.Time, LogRowLine(Row, MonthDayYear(Row.Time))).Report;
 }
 
 // 9:05:07 on 14 March 2024; six relays, PS1..PS3 closed, PS4..PS6 open.
@@ -91,18 +97,20 @@ class CsvLogTest : public ::testing::Test {
   protected:
     TScratchFolder Folder;
     const std::string DayFile = Folder / "Log 2024.03.14.csv";
-    std::optional<TCsvLog> Log{std::in_place, Folder.Path(), MonthDayYear};
+    std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
+
+    std::optional<std::string> Write(const TLogRow& Row) { return quillon::Write(*Log, Row); }
 };
 
 TEST_F(CsvLogTest, WorkedRowByteForByteThenAppendedWithoutHeader) {
-    EXPECT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    EXPECT_EQ(Write(WorkedRow()), std::nullopt);
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
 
     TLogRow Later = WorkedRow();
     Later.Time.Hour = 23;
     Later.CustomerStr = "Bench 4";
     Later.OverallLeftSecs = 0;
-    EXPECT_EQ(Log->WriteLogRow(Later), std::nullopt);
+    EXPECT_EQ(Write(Later), std::nullopt);
     EXPECT_EQ(ReadWholeFile(DayFile),
               kHeader + kWorkedLine +
                   "3/14/2024,23:05:07,\"Bench 4\",\"\",12,11.98,5,5.01,3.3,3.3,0,0.02,0,0,0,"
@@ -119,8 +127,7 @@ TEST_F(CsvLogTest, NameSearchSkipsEveryExistingFileAndReplacesNone) {
         for (size_t i = 0; i < Existing; ++i) {
             WriteWholeFile(Here / Taken[i], "earlier log");
         }
-        TCsvLog ThisLog(Here.Path(), MonthDayYear);
-        EXPECT_EQ(ThisLog.WriteLogRow(WorkedRow()), std::nullopt);
+        EXPECT_EQ(quillon::Write(*MakeCsvLogFile(Here.Path()), WorkedRow()), std::nullopt);
         EXPECT_EQ(ReadWholeFile(Here / Taken[Existing]), kHeader + kWorkedLine);
         for (size_t i = 0; i < Existing; ++i) {
             EXPECT_EQ(ReadWholeFile(Here / Taken[i]), "earlier log");
@@ -132,7 +139,7 @@ TEST_F(CsvLogTest, NameSearchSkipsEveryExistingFileAndReplacesNone) {
 TEST_F(CsvLogTest, NameTakenAfterTheExistenceTestIsSkipped) {
     // A dangling link passes the existence test, yet nothing may be created through it.
     std::filesystem::create_symlink(Folder / "elsewhere.csv", DayFile);
-    EXPECT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    EXPECT_EQ(Write(WorkedRow()), std::nullopt);
     EXPECT_EQ(ReadWholeFile(Folder / "Log 2024.03.14_1.csv"), kHeader + kWorkedLine);
     EXPECT_FALSE(std::filesystem::exists(Folder / "elsewhere.csv"));
 }
@@ -142,8 +149,8 @@ TEST_F(CsvLogTest, FirstRowAfterMidnightBeginsTheNewDaysFile) {
     Evening.Time = {2024, 3, 14, 23, 59, 59, 900};
     TLogRow Night = WorkedRow();
     Night.Time = {2024, 3, 15, 0, 0, 1, 0};
-    EXPECT_EQ(Log->WriteLogRow(Evening), std::nullopt);
-    EXPECT_EQ(Log->WriteLogRow(Night), std::nullopt);
+    EXPECT_EQ(Write(Evening), std::nullopt);
+    EXPECT_EQ(Write(Night), std::nullopt);
 
     const auto Old = Lines(DayFile);
     ASSERT_EQ(Old.size(), 2u);
@@ -168,7 +175,7 @@ TEST_F(CsvLogTest, EveryRowHasTwentyTwoFieldsWithUnusedRelaysEmpty) {
         Row.Readings[6] = 7.254;
         Row.Readings[7] = 0.004;
         Row.Time.Minute = Count;  // a row of its own in the one file
-        ASSERT_EQ(Log->WriteLogRow(Row), std::nullopt);
+        ASSERT_EQ(Write(Row), std::nullopt);
         const std::string Line = Lines(DayFile).back();
         EXPECT_EQ(std::count(Line.begin(), Line.end(), ','), 21);
         const auto Fields = SplitCsv(Line);
@@ -199,7 +206,7 @@ TEST_F(CsvLogTest, QuotesAndCommasInTextsStayInsideTheirField) {
     TLogRow Row = WorkedRow();
     Row.CustomerStr = "Bench \"4\", left";
     Row.RefNumStr = "Prüf,\"";
-    ASSERT_EQ(Log->WriteLogRow(Row), std::nullopt);
+    ASSERT_EQ(Write(Row), std::nullopt);
     const std::string Line = Lines(DayFile).back();
     EXPECT_NE(Line.find(",\"Bench \"\"4\"\", left\",\"Prüf,\"\"\","), std::string::npos) << Line;
     const auto Fields = SplitCsv(Line);
@@ -218,18 +225,19 @@ TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {
     const Case Cases[] = {{Folder / "plain", ENOTDIR}, {Folder / "later", ENOENT}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Folder);
-        TCsvLog Broken(C.Folder, MonthDayYear);
+        const std::unique_ptr<TDailyCsvFile> Broken = MakeCsvLogFile(C.Folder);
         const std::string Path = C.Folder + "/Log 2024.03.14.csv";
         const std::string Expected = "Error creating log file " + Path +
                                      ":\r\nEFOpenError=Cannot create file " + Path + ", error " +
                                      std::to_string(C.Code) + ": " + SystemErrorText(C.Code);
-        EXPECT_EQ(Broken.WriteLogRow(WorkedRow()), Expected);
-        EXPECT_EQ(Broken.WriteLogRow(WorkedRow()), Expected);
+        EXPECT_EQ(quillon::Write(*Broken, WorkedRow()), Expected);
+        EXPECT_EQ(quillon::Write(*Broken, WorkedRow()), Expected);
         if (C.Code == ENOENT) {
             std::filesystem::create_directory(C.Folder);
             TLogRow Row = WorkedRow();
             Row.Time.Hour = 10;
-            EXPECT_EQ(Broken.WriteLogRow(Row), std::nullopt);
+            EXPECT_EQ(quillon::Write(*Broken, Row),
+                      "Logging resumed in " + Path + "; 2 rows could not be written.");
             EXPECT_EQ(ReadWholeFile(Path), kHeader + "3/14/2024,10:05:07" + kWorkedLine.substr(17));
         }
     }
@@ -238,33 +246,36 @@ TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {
 TEST_F(CsvLogTest, FailedOrShortRowWriteIsReportedAndCutOff) {
     const std::string Expected =
         "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
-    ASSERT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    ASSERT_EQ(Write(WorkedRow()), std::nullopt);
     const auto Whole = static_cast<rlim_t>(kHeader.size() + kWorkedLine.size());
     for (const rlim_t Room : {rlim_t{0}, rlim_t{10}}) {
         SCOPED_TRACE(Room);
         {
             TFileSizeLimit Limit(Whole + Room);
-            EXPECT_EQ(Log->WriteLogRow(WorkedRow()), Expected);
+            EXPECT_EQ(Write(WorkedRow()), Expected);
         }
         EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
     }
-    EXPECT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    EXPECT_EQ(Write(WorkedRow()),
+              "Logging resumed in " + DayFile + "; 2 rows could not be written.");
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine + kWorkedLine);
+    EXPECT_EQ(Write(WorkedRow()), std::nullopt) << "the count starts again";
 }
 
 TEST_F(CsvLogTest, FailedHeaderWriteLeavesNoFileAndIsRetried) {
     {
         TFileSizeLimit Limit(10);
-        EXPECT_EQ(Log->WriteLogRow(WorkedRow()),
+        EXPECT_EQ(Write(WorkedRow()),
                   "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
     }
     EXPECT_TRUE(FileNames(Folder.Path()).empty());
-    EXPECT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    EXPECT_EQ(Write(WorkedRow()),
+              "Logging resumed in " + DayFile + "; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
 }
 
 TEST_F(CsvLogTest, FileStaysOpenUntilTheLogIsDestroyed) {
-    ASSERT_EQ(Log->WriteLogRow(WorkedRow()), std::nullopt);
+    ASSERT_EQ(Write(WorkedRow()), std::nullopt);
     EXPECT_THROW(TDFileStream(DayFile, dfRead | dfDenyWrite), EFOpenError);
     Log.reset();
     TDFileStream Exclusive(DayFile, dfRead | dfDenyWrite);

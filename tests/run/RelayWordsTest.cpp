@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quillon {
 namespace {
 
@@ -48,6 +50,31 @@ TEST(FaultWord, ComparesOnlyClosedRelaysInUseStrictly) {
     EXPECT_EQ(FaultWord(plan, readings, 0xFF), 0);
 }
 
+// A closed relay passes only on a finite reading provably within its tolerance: a NaN or an
+// infinity anywhere in the comparison is a fault, never a pass.
+TEST(FaultWord, WhatIsNotAFiniteReadingWithinToleranceFails) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct TCase {
+        double Reading, TarV, TolV;
+        uint16_t Wanted, Faults;
+    };
+    const TCase cases[] = {
+        {5.05, 5, 0.1, 0xFE, 0x00},   {kNaN, 5, 0.1, 0xFE, 0x01},  {-kNaN, 5, 0.1, 0xFE, 0x01},
+        {kInf, 5, 0.1, 0xFE, 0x01},   {-kInf, 5, 0.1, 0xFE, 0x01}, {kInf, 5, kInf, 0xFE, 0x01},
+        {5.0, kNaN, 0.1, 0xFE, 0x01}, {5.0, 5, kNaN, 0xFE, 0x01},  {kNaN, 5, 0.1, 0xFF, 0x00},
+    };
+    for (const TCase& c : cases) {
+        TTestPlan plan;
+        plan.Plan[0].TarV = c.TarV;
+        plan.Plan[0].TolV = c.TolV;
+        std::array<double, kChannelCount> readings{};
+        readings[0] = c.Reading;
+        EXPECT_EQ(FaultWord(plan, readings, c.Wanted), c.Faults)
+            << c.Reading << " against " << c.TarV << " +- " << c.TolV;
+    }
+}
+
 TEST(FaultText, ListsFaultedRelaysInOrder) {
     TTestPlan plan;
     plan.Plan[2].TarV = 12;
@@ -66,6 +93,13 @@ TEST(RecoveryStepWord, OpensHighestClosedRelayFirstWhateverTheCount) {
     EXPECT_EQ(RecoveryStepWord(0xFD, 255), 0xFF);
     EXPECT_EQ(RecoveryStepWord(0x7F, 255), 0xFF);  // relay 8 closed, however many are in use
     EXPECT_EQ(RecoveryStepWord(255, 255), std::nullopt);
+}
+
+TEST(ADFaultText, NamesTheErrorInsteadOfAVoltage) {
+    EXPECT_EQ(ADFaultText(4),
+              "A/D not answering: Error 4 reading from A/D. Click Reset or Resume to clear this "
+              "fault.");
+    EXPECT_EQ(ADReadErrorText(4), "Error 4 reading from A/D (will retry).");
 }
 
 TEST(WithoutLastLine, CutsBeforeTheLastCarriageReturn) {

@@ -32,6 +32,7 @@ class TFakeRunWindow final : public TRunWindow {
     void UpdateCountdown() override {}
     void RequestDiagramRepaint() override { ++Repaints; }
     void WriteLogRow() override { ++LogRows; }
+    void ShowLogReport() override {}
 
     bool TestTime = false;
     bool RecoverTime = false;

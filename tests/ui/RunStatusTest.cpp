@@ -10,7 +10,7 @@ namespace {
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 
 TEST(DateTimeFormat, LongTimeWithoutZoneThenShortDate) {
-    EXPECT_EQ(MakeDateTimeFormat(kUs), "h:mm:ss AP @ M/d/yy");
+    EXPECT_EQ(MakeDateTimeFormat(kUs), "h:mm:ss AP @ M/d/yyyy");
     EXPECT_EQ(MakeDateTimeFormat(QLocale::c()), "HH:mm:ss @ d MMM yyyy");
 }
 
@@ -31,7 +31,7 @@ TEST(DateTimeFormat, NoLocaleKeepsItsZoneField) {
             << locale.name().toStdString() << " [" << time.toStdString() << "]";
         EXPECT_FALSE(time.contains("()")) << locale.name().toStdString();
         EXPECT_EQ(MakeDateTimeFormat(locale).section(" @ ", -1),
-                  locale.dateFormat(QLocale::ShortFormat));
+                  WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat)));
     }
 }
 
@@ -65,36 +65,36 @@ TEST(RunStatusTexts, FinishEstimates) {
         {{2024, 3, 14, 10, 0, 0, 0},
          300.0f,
          300.0f,
-         "Cycle Done: 10:10:00 AM @ 3/14/24",
-         "Overall Done: 10:55:00 AM @ 3/14/24"},
+         "Cycle Done: 10:10:00 AM @ 3/14/2024",
+         "Overall Done: 10:55:00 AM @ 3/14/2024"},
         // Fractions of a second are not shown: 599.75 s on shows second 59.
         {{2024, 3, 14, 10, 0, 0, 0},
          300.25f,
          0.0f,
-         "Cycle Done: 10:09:59 AM @ 3/14/24",
-         "Overall Done: 11:00:00 AM @ 3/14/24"},
+         "Cycle Done: 10:09:59 AM @ 3/14/2024",
+         "Overall Done: 11:00:00 AM @ 3/14/2024"},
         {{2024, 3, 14, 10, 0, 0, 500},
          300.25f,
          0.0f,
-         "Cycle Done: 10:10:00 AM @ 3/14/24",
-         "Overall Done: 11:00:00 AM @ 3/14/24"},
+         "Cycle Done: 10:10:00 AM @ 3/14/2024",
+         "Overall Done: 11:00:00 AM @ 3/14/2024"},
         // Past midnight and the end of the year, and across a daylight-saving change.
         {{2024, 12, 31, 23, 50, 0, 0},
          0.0f,
          0.0f,
-         "Cycle Done: 12:05:00 AM @ 1/1/25",
-         "Overall Done: 12:50:00 AM @ 1/1/25"},
+         "Cycle Done: 12:05:00 AM @ 1/1/2025",
+         "Overall Done: 12:50:00 AM @ 1/1/2025"},
         {{2024, 3, 10, 1, 55, 0, 0},
          600.0f,
          0.0f,
-         "Cycle Done: 2:00:00 AM @ 3/10/24",
-         "Overall Done: 2:55:00 AM @ 3/10/24"},
+         "Cycle Done: 2:00:00 AM @ 3/10/2024",
+         "Overall Done: 2:55:00 AM @ 3/10/2024"},
         // A halted run past its cycle end: the estimate lies behind now.
         {{2024, 3, 14, 10, 0, 0, 0},
          960.0f,
          3660.0f,
-         "Cycle Done: 9:59:00 AM @ 3/14/24",
-         "Overall Done: 9:59:00 AM @ 3/14/24"},
+         "Cycle Done: 9:59:00 AM @ 3/14/2024",
+         "Overall Done: 9:59:00 AM @ 3/14/2024"},
     };
     for (const TCase& c : cases) {
         const TDoneTexts texts =
@@ -102,6 +102,50 @@ TEST(RunStatusTexts, FinishEstimates) {
         EXPECT_EQ(texts.Cycle.toStdString(), c.Cycle);
         EXPECT_EQ(texts.Overall.toStdString(), c.Overall);
     }
+}
+
+TEST(DateTimeFormat, TwoDigitYearsBecomeFourOutsideQuotes) {
+    EXPECT_EQ(WithFourDigitYear("M/d/yy"), "M/d/yyyy");
+    EXPECT_EQ(WithFourDigitYear("dd.MM.yy"), "dd.MM.yyyy");
+    EXPECT_EQ(WithFourDigitYear("yy/M/d"), "yyyy/M/d");
+    EXPECT_EQ(WithFourDigitYear("yyyy/M/d"), "yyyy/M/d");
+    EXPECT_EQ(WithFourDigitYear("d 'yy' yy"), "d 'yy' yyyy");
+}
+
+// The locale's real formatter: its order and separators stay, the year has four digits and
+// the digits are ASCII, without the marks that steer right-to-left text.
+TEST(LogDateText, LocalesOrderFourDigitYearAsciiDigits) {
+    const std::pair<QLocale, std::string> cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/15/2026"},
+        {QLocale(QLocale::German, QLocale::Germany), "15.12.2026"},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "15/12/2026"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "2026/12/15"},
+        {QLocale::c(), "15 Dec 2026"},
+    };
+    for (const auto& [locale, text] : cases) {
+        EXPECT_EQ(LogDateText(locale, 2026, 12, 15), text) << locale.name().toStdString();
+    }
+}
+
+TEST(LogDateText, EveryLocaleWritesTheWholeYearInAsciiDigits) {
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const QString text = QString::fromStdString(LogDateText(locale, 2026, 12, 15));
+        EXPECT_TRUE(text.contains("2026")) << locale.name().toStdString();
+        for (const char32_t code : text.toUcs4()) {
+            EXPECT_FALSE(QChar::isDigit(code) && code > 0x7F) << locale.name().toStdString();
+            EXPECT_NE(QChar::category(code), QChar::Other_Format) << locale.name().toStdString();
+        }
+    }
+}
+
+TEST(RunStatusTexts, FinishEstimatesInANativeDigitLocale) {
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const TDoneTexts texts = DoneTexts({2024, 3, 14, 10, 0, 0, 0}, 900, 300, 3600, 300,
+                                       MakeDateTimeFormat(arabic), arabic);
+    EXPECT_TRUE(texts.Cycle.startsWith("Cycle Done: 10:10:00")) << texts.Cycle.toStdString();
+    EXPECT_TRUE(texts.Cycle.endsWith(" @ 14/3/2024")) << texts.Cycle.toStdString();
+    EXPECT_TRUE(texts.Overall.endsWith(" @ 14/3/2024")) << texts.Overall.toStdString();
 }
 
 TEST(RunStatusTexts, ViewLabel) {

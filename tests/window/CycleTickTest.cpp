@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+
+#include "run/RelayWords.h"
+#include "support/TheseUtils.h"
 
 #include "tests/window/RunFixture.h"
 
@@ -11,6 +15,7 @@ class CycleTickTest : public RunTest {
   protected:
     // Data rows of today's log (the fake clock's day), header excluded.
     int LogRows() const {
+        EXPECT_TRUE(F().WaitLogWritten());
         std::ifstream log(Folder + "/Log 2024.03.14.csv");
         int lines = 0;
         for (std::string line; std::getline(log, line);) {
@@ -58,6 +63,78 @@ TEST_F(CycleTickTest, ScanErrorIsReported) {
     Start();
     Tick();
     EXPECT_EQ(USBReport(), "Error 4 reading from A/D (will retry).");
+}
+
+TEST_F(CycleTickTest, AReadingThatIsNotANumberIsAFault) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    Devices.Scan[0] = kNaN;
+    Start();
+    for (int k = 1; k <= 33; ++k) {
+        Tick();
+    }
+    EXPECT_TRUE(F().Run().Halted);
+    // The text of a number that is not one is whatever FloatToDecStr makes of it.
+    EXPECT_EQ(Report(), "PS1, expected 5V, got " + FloatToDecStr(2, kNaN) +
+                            "V. Click Reset or Resume to clear this fault." + kResetting);
+}
+
+// The scans fail once PS1 is closed and settled; a failing scan leaves junk in the buffer,
+// -9992.5 V once scaled, which must never be judged as a voltage.
+TEST_F(CycleTickTest, FailedScansCompareNothingUntilTheyHaveFailedForASecond) {
+    const std::string halted = ADFaultText(4);
+    struct TCase {
+        double Step;
+        int TicksWithin;  // failing ticks that start the second; the next one ends it
+    };
+    // Counter time decides, not ticks: ticks 250 ms apart (a blocked message loop) fault at
+    // the fifth, though the run's clocks moved by only 0.1 s each.
+    for (const TCase c : {TCase{1.0 / 64, 64}, TCase{0.25, 4}}) {
+        SCOPED_TRACE(c.Step);
+        Start([](TTestPlan& plan) { plan.PSCount = 1; });
+        Tick(0.6);
+        Tick(0.6);
+        ASSERT_EQ(F().Bench().RelayOut, 0xFE);
+        ASSERT_FALSE(F().Run().Halted);
+        Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4, c.TicksWithin + 1);
+        for (int k = 0; k < c.TicksWithin; ++k) {
+            Tick(c.Step);
+        }
+        EXPECT_FALSE(F().Run().Halted) << Report();
+        EXPECT_EQ(USBReport(), "Error 4 reading from A/D (will retry).");
+        Tick(c.Step);
+        EXPECT_TRUE(F().Run().Halted);
+        EXPECT_EQ(Report(), halted + kResetting);
+        EXPECT_EQ(F().Run().PendingAction, paReportHalt);
+        Recover();
+        EXPECT_EQ(F().Bench().RelayOut, 0xFF);
+        EXPECT_EQ(Report(), halted);
+        EXPECT_TRUE(ResetResumeEnabled());
+    }
+}
+
+TEST_F(CycleTickTest, AGoodScanOrAResumeStartsTheSecondOfFailingAnew) {
+    Start([](TTestPlan& plan) { plan.PSCount = 1; });
+    Tick(0.6);
+    Tick(0.6);
+    const uint32_t next = Devices.CallCount(dcGetScanV) + 1;
+    Devices.FailCall(dcGetScanV, next, 4, 40);
+    Devices.FailCall(dcGetScanV, next + 41, 4, 65 + 64 + 1);  // one good scan between
+    for (int k = 0; k < 40 + 1 + 64; ++k) {
+        Tick();
+    }
+    EXPECT_FALSE(F().Run().Halted);
+    Tick();
+    ASSERT_TRUE(F().Run().Halted);
+    Recover();
+    C().ResumeButton->click();
+    // Scans fail on: the halt and the recovery took no running time.
+    for (int k = 0; k < 64; ++k) {
+        Tick();
+    }
+    EXPECT_FALSE(F().Run().Halted);
+    Tick();
+    EXPECT_TRUE(F().Run().Halted);
+    EXPECT_EQ(Report(), ADFaultText(4) + kResetting);
 }
 
 TEST_F(CycleTickTest, TareAndScalingApplyToEveryChannel) {

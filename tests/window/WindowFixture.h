@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,10 @@ class TMainFormProbe {
     TRunControl& RunControl() const { return Form.RunControl; }
     void CheckPlan() const { Form.CheckPlan(); }
     void RedetectButtonClick() const { Form.RedetectButtonClick(); }
+    // Waits until the log's writer has handled every row posted so far; false after 10 s.
+    bool WaitLogWritten() const {
+        return !Form.LogWriter || Form.LogWriter->WaitWritten(std::chrono::seconds(10));
+    }
 
   private:
     TMainForm& Form;
@@ -58,6 +63,8 @@ class WindowTest : public testing::Test {
     TManualTimers Timers;
     std::string Folder = FreshFolder();
     std::vector<TIniEntry> Ini;  // the INI file's lines
+    QLocale Locale{QLocale::English, QLocale::UnitedStates};
+    TCsvFileOpener OpenCsvFile = CreateCsvFile;  // how the log's files are created
     std::unique_ptr<TMainForm> Form;
 
     ~WindowTest() override {
@@ -73,9 +80,9 @@ class WindowTest : public testing::Test {
 
     TMainForm& MakeForm(TDeviceLibrary* devices = nullptr) {
         Form.reset();
-        Form = std::make_unique<TMainForm>(TMainFormServices{
-            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Ini,
-            Folder, QLocale(QLocale::English, QLocale::UnitedStates), Timers.Factory()});
+        Form = std::make_unique<TMainForm>(
+            TMainFormServices{devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry,
+                              Feedback, Ini, Folder, Locale, Timers.Factory(), OpenCsvFile});
         return *Form;
     }
 

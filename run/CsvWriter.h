@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/LocalClock.h"
+#include "run/DailyCsvFile.h"
+
+namespace quillon {
+
+// Writes the rows of daily CSV files on a thread of its own, in the order they were posted,
+// so that whoever posts a row never waits for the disk.
+class TCsvWriter {
+  public:
+    // Takes over the files; a row names its file by its place in Files. ReportReady is called
+    // on the writer's thread whenever TakeReport has a new text, never after Close; it must
+    // not call back into the writer.
+    explicit TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
+                        std::function<void()> ReportReady = {});
+    // Drops whatever is still unwritten: Close first to write it.
+    ~TCsvWriter();
+    TCsvWriter(const TCsvWriter&) = delete;
+    TCsvWriter& operator=(const TCsvWriter&) = delete;
+
+    // Queues one row, without its line end, for the file of Time's day.
+    void Post(size_t File, const TLocalTime& Time, std::string Row);
+
+    // The newest text for the status line that nobody has taken yet.
+    std::optional<std::string> TakeReport();
+
+    // Waits until every row posted so far has been handled, at most Wait; false when the
+    // time ran out first.
+    bool WaitWritten(std::chrono::milliseconds Wait);
+
+    // Writes what is queued, waiting at most Wait, and ends the thread. Returns what could
+    // not be written, counting failed rows whose report nobody took; none when all went in.
+    // Past Wait the thread is left to finish its row alone and the queue is dropped.
+    std::optional<std::string> Close(std::chrono::milliseconds Wait);
+
+  private:
+    struct TShared;
+    static void Run(std::shared_ptr<TShared> Shared);
+
+    // Shared with the thread, which may outlive the writer when the disk hangs at Close.
+    std::shared_ptr<TShared> Shared_;
+    std::thread Thread_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,171 @@
+#include "run/DailyCsvFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Exceptions.h"
+#include "platform/FileFacts.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+int32_t DayNumber(const TLocalTime& Time) {
+    using namespace std::chrono;
+    const sys_days Day{year{Time.Year} / month{static_cast<unsigned>(Time.Month)} /
+                       day{static_cast<unsigned>(Time.Day)}};
+    constexpr int32_t kDaysFrom1899To1970 = 25569;
+    return static_cast<int32_t>(Day.time_since_epoch().count()) + kDaysFrom1899To1970;
+}
+
+std::string DayFilePath(const std::string& Folder, const std::string& Base, const TLocalTime& Time,
+                        int32_t Suffix) {
+    char Date[32];
+    std::snprintf(Date, sizeof Date, " %.4d.%.2d.%.2d", Time.Year, Time.Month, Time.Day);
+    std::string Name = Base + Date;
+    if (Suffix > 0) {
+        Name += "_" + std::to_string(Suffix);
+    }
+    return (std::filesystem::path(Folder) / (Name + ".csv")).string();
+}
+
+bool FileExists(const std::string& Path) {
+    std::error_code Error;
+    return std::filesystem::exists(Path, Error);
+}
+
+// After a refused create-new: anything holding the name, even a dangling link, means
+// somebody took it since the existence test.
+bool NameTaken(const std::string& Path) {
+    std::error_code Error;
+    return std::filesystem::exists(std::filesystem::symlink_status(Path, Error));
+}
+
+std::string WriteError(const std::string& Path, uint32_t Code) {
+    return "Error writing log file " + Path + ": " + SystemErrorText(Code);
+}
+
+std::string Joined(const std::optional<std::string>& First, const std::string& Second) {
+    return First ? *First + kLineEnd + Second : Second;
+}
+
+}  // namespace
+
+std::string CsvQuoted(const std::string& Text) {
+    std::string Result = "\"";
+    for (const char Ch : Text) {
+        Result += Ch;
+        if (Ch == '"') {
+            Result += '"';
+        }
+    }
+    return Result + "\"";
+}
+
+std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path) {
+    return std::make_unique<TDFileStream>(Path, dfCreate | dfRead | dfWrite);
+}
+
+TDailyCsvFile::TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
+                             TCsvFileOpener Open)
+    : Folder_(std::move(Folder)),
+      Base_(std::move(Base)),
+      Header_(std::move(Header)),
+      Open_(std::move(Open)) {}
+
+TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row) {
+    const int32_t Today = DayNumber(Time);
+    std::optional<std::string> Lost;
+    if (File_ && FileDay_ == Today) {
+        Lost = LostFileText();
+    }
+    // The old day's file stays open past midnight until the first row after it.
+    if (!File_ || FileDay_ != Today || Lost) {
+        File_.reset();
+        if (std::optional<std::string> Error = BeginFile(Time)) {
+            return Failed(Lost ? *Lost + "." + kLineEnd + *Error : *Error);
+        }
+        if (Lost) {
+            *Lost += "; rows go on in " + File_->FileName() + ".";
+        }
+    }
+
+    const std::string Line = Row + kLineEnd;
+    if (File_->WriteStr(Line) != static_cast<int32_t>(Line.size())) {
+        const uint32_t Code = File_->LastError();
+        // Cut a partial row off again, so the next row starts on a line of its own.
+        File_->SetSize(Written_);
+        return Failed(Joined(Lost, WriteError(File_->FileName(), Code)));
+    }
+    Written_ += static_cast<int64_t>(Line.size());
+    if (!File_->FlushData()) {
+        return Failed(Joined(Lost, WriteError(File_->FileName(), File_->LastError())));
+    }
+    if (FailedRows_ == 0) {
+        return {true, Lost};
+    }
+    const std::string Resumed = "Logging resumed in " + File_->FileName() + "; " +
+                                std::to_string(FailedRows_) +
+                                (FailedRows_ == 1 ? " row" : " rows") + " could not be written.";
+    FailedRows_ = 0;
+    return {true, Joined(Lost, Resumed)};
+}
+
+std::optional<std::string> TDailyCsvFile::BeginFile(const TLocalTime& Time) {
+    int32_t Suffix = 0;
+    for (;;) {
+        std::string Path = DayFilePath(Folder_, Base_, Time, Suffix);
+        while (FileExists(Path)) {
+            Path = DayFilePath(Folder_, Base_, Time, ++Suffix);
+        }
+        std::unique_ptr<TDFileStream> File;
+        try {
+            File = Open_(Path);
+        } catch (const Exception& Error) {
+            if (NameTaken(Path)) {
+                ++Suffix;
+                continue;
+            }
+            return "Error creating log file " + Path + ":\r\n" + Error.ClassName() + "=" +
+                   Error.what();
+        }
+        const std::string Header = Header_ + kLineEnd;
+        if (File->WriteStr(Header) != static_cast<int32_t>(Header.size())) {
+            // A file without its header would take rows nobody can read; drop it and let
+            // the next row start over with a fresh name.
+            const uint32_t Code = File->LastError();
+            File.reset();
+            std::error_code Ignored;
+            std::filesystem::remove(Path, Ignored);
+            return WriteError(Path, Code);
+        }
+        File_ = std::move(File);
+        FileDay_ = DayNumber(Time);
+        Written_ = static_cast<int64_t>(Header.size());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> TDailyCsvFile::LostFileText() const {
+    const TFileFacts Open = HandleFileFacts(File_->Handle());
+    const TFileFacts Named = NamedFileFacts(File_->FileName());
+    // Rows written where no name reaches them are lost to whoever looks for the file.
+    if (Open.Error != 0 || Named.Error != 0 || !(Named.Identity == Open.Identity)) {
+        return "Log file " + File_->FileName() + " was deleted, moved or replaced";
+    }
+    // Writing on at our position would leave a hole of zero bytes before the row.
+    if (Open.Size < Written_) {
+        return "Log file " + File_->FileName() + " was cut short";
+    }
+    return std::nullopt;
+}
+
+TRowOutcome TDailyCsvFile::Failed(std::string Report) {
+    ++FailedRows_;
+    return {false, std::move(Report)};
+}
+
+}  // namespace quillon

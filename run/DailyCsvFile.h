@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/LocalClock.h"
+#include "support/DFileStreams.h"
+
+namespace quillon {
+
+// Text between double quotes, each quote inside doubled, so no comma or quote splits the field.
+std::string CsvQuoted(const std::string& Text);
+
+// Creates a new file of a daily CSV file, or raises EFOpenError. The program creates it on
+// the file system; tests hand in streams of their own.
+using TCsvFileOpener = std::function<std::unique_ptr<TDFileStream>(const std::string& Path)>;
+
+// Creates the file only while the name is free, so an earlier file is never replaced; others
+// may read and write it meanwhile.
+std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path);
+
+// What became of one row: whether it reached the disk, and a text for the status line.
+struct TRowOutcome {
+    bool Written = false;
+    std::optional<std::string> Report;
+};
+
+// A CSV file per day in one folder: "<Base> yyyy.mm.dd.csv", or the first free name with
+// "_1", "_2", ... before ".csv", begun with its header. The day's file stays open between
+// rows; every row goes in whole, ended by CR LF, and is flushed to the disk. A file that no
+// longer has its name, or that was cut shorter than what went into it, takes no more rows:
+// they go on in a new file.
+class TDailyCsvFile {
+  public:
+    // Header and rows are given without their line ends.
+    TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
+                  TCsvFileOpener Open = CreateCsvFile);
+
+    // Appends one row to the file of Time's day, beginning that file first when needed.
+    TRowOutcome Append(const TLocalTime& Time, const std::string& Row);
+
+  private:
+    std::optional<std::string> BeginFile(const TLocalTime& Time);
+    // Why the open file must take no more rows; none while its name still reaches it whole.
+    std::optional<std::string> LostFileText() const;
+    TRowOutcome Failed(std::string Report);
+
+    std::string Folder_;
+    std::string Base_;
+    std::string Header_;
+    TCsvFileOpener Open_;
+    std::unique_ptr<TDFileStream> File_;
+    int32_t FileDay_ = 0;     // days since 30 Dec 1899 of File_; 0 is never today
+    int64_t Written_ = 0;     // bytes this program put into File_
+    int32_t FailedRows_ = 0;  // rows that failed since the last one written
+};
+
+}  // namespace quillon

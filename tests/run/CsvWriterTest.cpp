@@ -1,0 +1,131 @@
+#include "run/CsvWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/common/SlowDisk.h"
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono_literals;
+using testkit::ReadWholeFile;
+using testkit::TScratchFolder;
+
+const std::string kHeader = "\"N\"";
+const TLocalTime kNoon{2024, 3, 14, 12, 0, 0, 0};
+
+class CsvWriterTest : public ::testing::Test {
+  protected:
+    // A writer of one daily file on Disk.
+    std::unique_ptr<TCsvWriter> MakeWriter(std::function<void()> ReportReady = {}) {
+        std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+        Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader,
+                                                        TSlowDisk::Opener(Disk)));
+        return std::make_unique<TCsvWriter>(std::move(Files), std::move(ReportReady));
+    }
+    // The header and the rows 1..Count, as the file must hold them.
+    static std::string Numbered(int First, int Last) {
+        std::string Text = kHeader + "\r\n";
+        for (int N = First; N <= Last; ++N) {
+            Text += std::to_string(N) + "\r\n";
+        }
+        return Text;
+    }
+
+    TScratchFolder Folder;
+    const std::string DayFile = Folder / "Rows 2024.03.14.csv";
+    std::shared_ptr<TSlowDisk> Disk = std::make_shared<TSlowDisk>(0ms);
+};
+
+TEST_F(CsvWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
+    const auto Writer = MakeWriter();
+    Disk->Hold();
+    for (int N = 1; N <= 200; ++N) {
+        Writer->Post(0, kNoon, std::to_string(N));
+    }
+    // All 200 posted while the disk still holds the first row's flush.
+    EXPECT_EQ(Disk->FlushesEnded(), 0);
+    EXPECT_FALSE(Writer->WaitWritten(0ms));
+    Disk->Release();
+    ASSERT_TRUE(Writer->WaitWritten(10s));
+    EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 200));
+    EXPECT_EQ(Disk->FlushesEnded(), 200);
+    EXPECT_EQ(Disk->FlushThreads().count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(Writer->Close(1s), std::nullopt);
+}
+
+TEST_F(CsvWriterTest, ReportsReachTheTakerNewestFirstAndOnlyOnce) {
+    std::atomic<int> Ready = 0;
+    const auto Writer = MakeWriter([&Ready] { ++Ready; });
+    Writer->Post(0, kNoon, "1");
+    ASSERT_TRUE(Writer->WaitWritten(10s));
+    EXPECT_EQ(Writer->TakeReport(), std::nullopt);
+    {
+        TFileSizeLimit Full(ReadWholeFile(DayFile).size());
+        Writer->Post(0, kNoon, "2");
+        Writer->Post(0, kNoon, "3");
+        ASSERT_TRUE(Writer->WaitWritten(10s));
+    }
+    EXPECT_EQ(Writer->TakeReport(),
+              "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
+    EXPECT_EQ(Writer->TakeReport(), std::nullopt);
+    Writer->Post(0, kNoon, "4");
+    ASSERT_TRUE(Writer->WaitWritten(10s));
+    EXPECT_EQ(Writer->TakeReport(),
+              "Logging resumed in " + DayFile + "; 2 rows could not be written.");
+    EXPECT_EQ(Ready, 3);
+    EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
+    EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
+}
+
+TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
+    Disk = std::make_shared<TSlowDisk>(20ms);
+    const auto Writer = MakeWriter();
+    for (int N = 1; N <= 10; ++N) {
+        Writer->Post(0, kNoon, std::to_string(N));
+    }
+    EXPECT_EQ(Writer->Close(10s), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 10));
+    Writer->Post(0, kNoon, "11");  // a closed writer takes nothing more
+    EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 10));
+}
+
+TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
+    const auto Writer = MakeWriter();
+    Writer->Post(0, kNoon, "1");
+    ASSERT_TRUE(Writer->WaitWritten(10s));
+    TFileSizeLimit Full(ReadWholeFile(DayFile).size());
+    Writer->Post(0, kNoon, "2");
+    Writer->Post(0, kNoon, "3");
+    EXPECT_EQ(Writer->Close(10s), "2 log rows could not be written.\r\nError writing log file " +
+                                      DayFile + ": " + SystemErrorText(EFBIG));
+}
+
+// A disk that never answers: closing gives up after its wait and says what was left.
+TEST_F(CsvWriterTest, CloseGivesUpOnAHangingDisk) {
+    const auto Writer = MakeWriter();
+    Disk->Hold();
+    Writer->Post(0, kNoon, "1");
+    Writer->Post(0, kNoon, "2");
+    Writer->Post(0, kNoon, "3");
+    EXPECT_EQ(Writer->Close(100ms),
+              "3 log rows could not be written.\r\n3 log rows still waited for the disk when the "
+              "log closed.");
+    Disk->Release();  // the abandoned row ends on the writer's own; the rest are dropped
+    const auto Deadline = std::chrono::steady_clock::now() + 10s;
+    while (Disk->FlushesEnded() == 0 && std::chrono::steady_clock::now() < Deadline) {
+        std::this_thread::sleep_for(1ms);  // polls the detached thread's last flush
+    }
+    EXPECT_EQ(Disk->FlushesEnded(), 1);
+    EXPECT_EQ(Disk->FlushesBegun(), 1);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/common/SlowDisk.h"
+#include "tests/window/RunFixture.h"
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LogFileTest : public RunTest {
+  protected:
+    // One relay closed 0..16 s of a 17 s cycle: a row at second 8 of each cycle, eight cycles.
+    void StartLogging() {
+        Start([](TTestPlan& plan) {
+            plan.PSCount = 1;
+            plan.RepeatCycleSecs = 17;
+            plan.CountdownTotalSecs = 17 * 8;
+        });
+    }
+    // Runs the clocks through one more cycle, and so past one more log point.
+    void RunCycle() {
+        for (int k = 0; k < 17 * 16; ++k) {
+            Tick(1.0 / 16);
+        }
+    }
+    // The lines of a file without their CR LF.
+    static std::vector<std::string> LogLines(const std::string& path) {
+        const std::string text = testkit::ReadWholeFile(path);
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+    static std::string Field(const std::string& line, int index) {
+        size_t start = 0;
+        for (int i = 0; i < index; ++i) {
+            start = line.find(',', start) + 1;
+        }
+        return line.substr(start, line.find(',', start) - start);
+    }
+    // Ticks until the next row has been posted to the log's writer.
+    void TickToNextRow() {
+        for (int k = 0; k < 17 * 16 && !F().Run().LogArmed; ++k) {
+            Tick(1.0 / 16);
+        }
+        for (int k = 0; k < 17 * 16 && F().Run().LogArmed; ++k) {
+            Tick(1.0 / 16);
+        }
+    }
+    // For a case of its own: no log files, and the relays open as a finished run leaves them.
+    void StartOver() {
+        for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+            std::filesystem::remove_all(entry.path());
+        }
+        Devices.SetReadBack(kRelayBoardIndex, 255);
+    }
+
+    const std::string DayFile = Folder + "/Log 2024.03.14.csv";
+    const std::string NextFile = Folder + "/Log 2024.03.14_1.csv";
+};
+
+TEST_F(LogFileTest, RowsAfterTheFileWasDeletedMovedOrCutShortGoIntoANewFile) {
+    struct TCase {
+        const char* What;
+        std::function<void(const std::string&)> Do;
+        const char* Notice;
+        bool NameFree;  // the search finds the day's own name free again
+    };
+    const std::string moved = Folder + "/moved.csv";
+    const TCase cases[] = {
+        {"deleted", [](const std::string& day) { std::filesystem::remove(day); },
+         " was deleted, moved or replaced", true},
+        {"moved", [&moved](const std::string& day) { std::filesystem::rename(day, moved); },
+         " was deleted, moved or replaced", true},
+        {"cut short", [](const std::string& day) { std::filesystem::resize_file(day, 100); },
+         " was cut short", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        StartOver();
+        StartLogging();
+        RunCycle();
+        ASSERT_TRUE(F().WaitLogWritten());
+        const std::string firstRows = testkit::ReadWholeFile(DayFile);
+        ASSERT_EQ(LogLines(DayFile).size(), 2u);
+
+        c.Do(DayFile);
+        RunCycle();
+        ASSERT_TRUE(F().WaitLogWritten());
+        Tick();
+        const std::string newFile = c.NameFree ? DayFile : NextFile;
+        EXPECT_EQ(USBReport(),
+                  "Log file " + DayFile + c.Notice + "; rows go on in " + newFile + ".");
+        const std::vector<std::string> next = LogLines(newFile);
+        ASSERT_EQ(next.size(), 2u);
+        EXPECT_EQ(next[0], firstRows.substr(0, firstRows.find("\r\n")));
+        EXPECT_EQ(Field(next[1], 21), "0:01:51");
+        if (std::string(c.What) == "moved") {
+            EXPECT_EQ(testkit::ReadWholeFile(moved), firstRows);
+        }
+        if (std::string(c.What) == "cut short") {
+            EXPECT_EQ(testkit::ReadWholeFile(DayFile), firstRows.substr(0, 100));
+        }
+    }
+}
+
+TEST_F(LogFileTest, AfterFailedRowsTheNextRowSaysLoggingResumedAndHowManyWereLost) {
+    StartLogging();
+    RunCycle();
+    ASSERT_TRUE(F().WaitLogWritten());
+    {
+        TFileSizeLimit full(std::filesystem::file_size(DayFile));
+        RunCycle();
+        RunCycle();
+        ASSERT_TRUE(F().WaitLogWritten());
+        Tick();
+        EXPECT_EQ(USBReport(), "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
+    }
+    RunCycle();
+    ASSERT_TRUE(F().WaitLogWritten());
+    Tick();
+    EXPECT_EQ(USBReport(), "Logging resumed in " + DayFile + "; 2 rows could not be written.");
+    const std::vector<std::string> lines = LogLines(DayFile);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Field(lines[1], 21), "0:02:08");
+    EXPECT_EQ(Field(lines[2], 21), "0:01:17");
+}
+
+TEST_F(LogFileTest, DatesKeepTheLocalesOrderWithAFourDigitYearAndAsciiDigits) {
+    const std::pair<QLocale, std::string> cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/14/2024"},
+        {QLocale(QLocale::German, QLocale::Germany), "14.03.2024"},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "14/3/2024"},
+    };
+    for (const auto& [locale, date] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        StartOver();
+        Locale = locale;
+        StartLogging();
+        RunCycle();
+        ASSERT_TRUE(F().WaitLogWritten());
+        const std::vector<std::string> lines = LogLines(DayFile);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(Field(lines[1], 0), date);
+        // Both finish estimates lie on the clock's day, 14 March 2024.
+        EXPECT_TRUE(C().DoneAllLabel->text().endsWith(QString::fromStdString(" @ " + date)))
+            << C().DoneAllLabel->text().toStdString();
+        EXPECT_TRUE(C().DoneCycleLabel->text().endsWith(QString::fromStdString(" @ " + date)))
+            << C().DoneCycleLabel->text().toStdString();
+    }
+}
+
+// Every flush takes 300 ms: the ticks go on at their pace while the rows queue up, and every
+// row reaches the file in its order.
+TEST_F(LogFileTest, ASlowDiskNeitherHoldsUpTheTicksNorLosesOrReordersRows) {
+    const auto disk = std::make_shared<TSlowDisk>(300ms);
+    OpenCsvFile = TSlowDisk::Opener(disk);
+    StartLogging();
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        RunCycle();
+    }
+    EXPECT_EQ(F().Run().CyclesDone, 4);
+    // The four rows need 1.2 s of flushing; the ticks that posted them did not wait for it.
+    EXPECT_LT(disk->FlushesEnded(), 4);
+    ASSERT_TRUE(F().WaitLogWritten());
+    const std::vector<std::string> lines = LogLines(DayFile);
+    ASSERT_EQ(lines.size(), 5u);
+    const char* left[] = {"0:02:08", "0:01:51", "0:01:34", "0:01:17"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Field(lines[row + 1], 21), left[row]);
+    }
+    EXPECT_EQ(disk->FlushThreads().count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(USBReport(), "");
+}
+
+TEST_F(LogFileTest, ClosingTheWindowWritesTheQueuedRows) {
+    const auto disk = std::make_shared<TSlowDisk>(300ms);
+    OpenCsvFile = TSlowDisk::Opener(disk);
+    StartLogging();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        RunCycle();
+    }
+    Form.reset();
+    EXPECT_EQ(LogLines(DayFile).size(), 4u);
+    EXPECT_TRUE(Feedback.Errors.empty());
+}
+
+// The status line goes with the window: a row that failed unseen is told in the error box.
+TEST_F(LogFileTest, ARowLostAsTheWindowClosesIsReportedInTheErrorBox) {
+    StartLogging();
+    TickToNextRow();
+    ASSERT_TRUE(F().WaitLogWritten());
+    TFileSizeLimit full(std::filesystem::file_size(DayFile));
+    TickToNextRow();
+    Form.reset();
+    EXPECT_EQ(Feedback.Errors, std::vector<std::string>{
+                                   "1 log row could not be written.\r\nError writing log file " +
+                                   DayFile + ": " + SystemErrorText(EFBIG)});
+}
+
+}  // namespace
+}  // namespace quillon
