@@ -133,9 +133,13 @@ void TMainForm::CorrectDragTimeTimer() {
     if (!CorrectDragTime->Enabled() || TestTime->Enabled()) {
         return;
     }
-    Settings.CorrectionStep();
+    const bool changed = Settings.CorrectionStep();
     RequestDiagramRepaint();
     CheckPlan();
+    if (!changed) {
+        // What is still wrong waits for the operator; the next CheckPlan starts the timer again.
+        CorrectDragTime->SetEnabled(false);
+    }
 }
 
 void TMainForm::ViewTrackChange() {
