@@ -249,6 +249,31 @@ TEST_F(MainFormTest, CorrectionKeepsRunningWhileItMovesTheSpan) {
                                            3599, 3600}));
 }
 
+// Long device and log messages are cut with an ellipsis at the window's edge; the whole text
+// is the label's tooltip, and the caption keeps it for the handlers.
+TEST_F(MainFormTest, LongUSBReportIsElidedWithTheWholeTextAsTooltip) {
+    Form->show();
+    TLabel& label = *C().USBReportLabel;
+    const std::string longText = "Device library /opt/vendor/lib/" + std::string(150, 'k') +
+                                 ".so cannot be used: " + "undefined symbol ADC_GetScanV";
+    F().SetUSBReport(longText);
+    const QString shown = label.text();
+    EXPECT_EQ(label.Caption(), longText);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Device library /opt/")) << shown.toStdString();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    EXPECT_EQ(label.toolTip(), QString::fromStdString(longText));
+
+    Form->resize(4000, 513);
+    EXPECT_EQ(label.text(), QString::fromStdString(longText)) << "a wider window shows it all";
+    EXPECT_TRUE(label.toolTip().isEmpty());
+
+    Form->resize(785, 513);
+    F().SetUSBReport("Error 3 configuring A/D.");
+    EXPECT_EQ(label.text(), "Error 3 configuring A/D.");
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
 TEST_F(MainFormTest, NoCorrectionDuringARun) {
     F().Settings().Plan[0].On = 4;
     Timers.TestTime().SetEnabled(true);

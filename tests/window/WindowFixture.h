@@ -38,6 +38,7 @@ class TMainFormProbe {
     void CheckPlan() const { Form.CheckPlan(); }
     void RedetectButtonClick() const { Form.RedetectButtonClick(); }
     void SetDragging(bool dragging) const { Form.Dragging_ = dragging; }
+    void SetUSBReport(const std::string& text) const { Form.SetUSBReport(text); }
 
   private:
     TMainForm& Form;
