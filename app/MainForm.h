@@ -10,6 +10,7 @@
 
 #include "app/FormTimer.h"
 #include "app/MainFormControls.h"
+#include "app/WindowPlacement.h"
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
 #include "model/Settings.h"
@@ -81,6 +82,8 @@ class TMainForm : public QWidget,
     void ReportLater(const std::string& message);
     // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
+    // Sizes and places the window on a screen from what the settings load stored.
+    void PlaceOnScreen();
 
     // TSettingsWindow
     void SetRelaysText(const std::string& text) override;
@@ -134,6 +137,8 @@ class TMainForm : public QWidget,
     TDiagramWidget* Diagram = nullptr;
     bool GoButtonPauses_ = false;
     std::unique_ptr<TCsvLog> LogFile;
+    // The window's size and place as the settings load found them.
+    TStoredPlace StoredPlace_;
 };
 
 }  // namespace quillon

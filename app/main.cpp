@@ -1,5 +1,3 @@
-#include <QGuiApplication>
-#include <QScreen>
 #include <filesystem>
 #include <iostream>
 
@@ -46,8 +44,6 @@ int main(int argc, char** argv) {
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
     form.show();
     app.exec();
     return 0;
