@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/Exceptions.h"
@@ -10,9 +12,6 @@
 namespace quillon {
 
 namespace {
-
-// Stored sizes come from a file the operator may have edited: keep the window drawable.
-constexpr int32_t kLargestClientSide = 16384;
 
 constexpr int kCorrectDragTimeMs = 1;
 constexpr int kTestTimeMs = 15;
@@ -89,6 +88,7 @@ void TMainForm::FormCreate() {
 
     ApplyIniSettings(Services_.IniEntries, Settings);
     LoadRegistrySettings(Services_.Registry, Settings, *this);
+    PlaceOnScreen();
 
     UpdateViewTrackMax();
     C.ViewTrack->setValue(Settings.ViewCycles);
@@ -140,9 +140,13 @@ void TMainForm::CorrectDragTimeTimer() {
     if (!CorrectDragTime->Enabled() || TestTime->Enabled()) {
         return;
     }
-    Settings.CorrectionStep();
+    const bool changed = Settings.CorrectionStep();
     RequestDiagramRepaint();
     CheckPlan();
+    if (!changed) {
+        // What is still wrong waits for the operator; the next CheckPlan starts the timer again.
+        CorrectDragTime->SetEnabled(false);
+    }
 }
 
 void TMainForm::ViewTrackChange() {
@@ -200,22 +204,33 @@ void TMainForm::SetRelaysText(const std::string& text) {
     C.RelaysEdit->setText(QString::fromStdString(text));
 }
 
+// Stored sizes and places come from a file the operator may have edited, and the screens may
+// have changed since: they are only gathered here, and PlaceOnScreen decides.
 void TMainForm::SetClientWidth(int32_t width) {
-    resize(std::clamp(width, minimumWidth(), kLargestClientSide), height());
-    LayOut(this->width(), height());
+    StoredPlace_.ClientWidth = width;
 }
 
 void TMainForm::SetClientHeight(int32_t height) {
-    resize(width(), std::clamp(height, 0, kLargestClientSide));
-    LayOut(width(), this->height());
+    StoredPlace_.ClientHeight = height;
 }
 
 void TMainForm::SetLeft(int32_t left) {
-    move(left, y());
+    StoredPlace_.Left = left;
 }
 
 void TMainForm::SetTop(int32_t top) {
-    move(x(), top);
+    StoredPlace_.Top = top;
+}
+
+void TMainForm::PlaceOnScreen() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas.push_back(screen->availableGeometry());
+    }
+    const TWindowPlacement placement = PlaceWindow(StoredPlace_, areas);
+    resize(placement.ClientSize);
+    LayOut(width(), height());
+    move(placement.Position);
 }
 
 }  // namespace quillon

@@ -10,6 +10,7 @@
 
 #include "app/FormTimer.h"
 #include "app/MainFormControls.h"
+#include "app/WindowPlacement.h"
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
 #include "model/Settings.h"
@@ -108,6 +109,8 @@ class TMainForm : public QWidget,
     void ReportLater(const std::string& message);
     // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
+    // Sizes and places the window on a screen from what the settings load stored.
+    void PlaceOnScreen();
 
     // TSettingsWindow
     void SetRelaysText(const std::string& text) override;
@@ -167,6 +170,8 @@ class TMainForm : public QWidget,
     bool GoButtonPauses_ = false;
     // Rows go to the disk on the writer's thread; made with the first row.
     std::unique_ptr<TCsvWriter> LogWriter;
+    // The window's size and place as the settings load found them.
+    TStoredPlace StoredPlace_;
 };
 
 }  // namespace quillon

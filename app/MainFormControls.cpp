@@ -98,7 +98,9 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
                                 "Resume overall countdown and clear fault.");
     c.ProcessReportLabel =
         MakeLabel(panel, {}, "Drag the rise and fall lines to adjust them.", Qt::AlignCenter);
-    c.USBReportLabel = MakeLabel(panel, {}, "", Qt::AlignCenter);
+    // Device and log messages may name long paths: cut at the window's edge, whole in the tip.
+    c.USBReportLabel = new TElidedLabel(panel);
+    c.USBReportLabel->setAlignment(Qt::AlignCenter);
 
     QWidget* order[] = {c.RepeatEdit, c.TotalTimeEdit,  c.LogTimeEdit,    c.CustomerEdit,
                         c.RefNumEdit, c.ViewTrack,      c.RedetectButton, c.TareButton,

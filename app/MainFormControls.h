@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "ui/ElidedLabel.h"
 #include "ui/Label.h"
 #include "ui/TimingTable.h"
 #include "ui/TrackBar.h"
@@ -50,7 +51,7 @@ struct TMainFormControls {
     QPushButton* ResetButton = nullptr;
     QPushButton* ResumeButton = nullptr;
     TLabel* ProcessReportLabel = nullptr;
-    TLabel* USBReportLabel = nullptr;
+    TElidedLabel* USBReportLabel = nullptr;
 };
 
 constexpr int kClientWidth = 785;

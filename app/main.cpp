@@ -1,8 +1,8 @@
-#include <QGuiApplication>
-#include <QScreen>
 #include <filesystem>
+#include <iostream>
 
 #include "app/AlreadyRunningBox.h"
+#include "app/LockFailureBox.h"
 #include "app/MainForm.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
@@ -18,12 +18,19 @@
 using namespace quillon;
 
 int main(int argc, char** argv) {
-    TSingleInstanceLock runOnce(TSingleInstanceLock::DefaultFolder(), "Quillon RunOnce Mutex");
+    TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
     TQuillonApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillon_6"));
-    if (!runOnce.Owned()) {
+    if (runOnce.Outcome() == loHeldElsewhere) {
         MakeAlreadyRunningBox()->exec();
         return 0;
+    }
+    if (runOnce.Outcome() == loFailed) {
+        // On standard error too, for a start from a terminal or a service's log.
+        const std::string text = LockFailureText(runOnce.Place(), runOnce.SystemText());
+        std::cerr << text << '\n';
+        MakeLockFailureBox(text)->exec();
+        return 1;
     }
 
     const std::string workingFolder = std::filesystem::current_path().string();
@@ -37,8 +44,6 @@ int main(int argc, char** argv) {
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
     form.show();
     app.exec();
     return 0;

@@ -78,7 +78,8 @@ void TTestPlan::ApplyRelayCount(int32_t count) {
     SettingsDirty = true;
 }
 
-void TTestPlan::CorrectionStep() {
+bool TTestPlan::CorrectionStep() {
+    bool changed = false;
     if (Plan[0].On != 0) {
         const int32_t shift = RoundAway(-0.5 * Plan[0].On);
         for (int32_t i = 0; i < PSCount; ++i) {
@@ -86,17 +87,23 @@ void TTestPlan::CorrectionStep() {
             Plan[i].Off = Saturated(int64_t{Plan[i].Off} + shift);
         }
         SettingsDirty = true;
+        changed = true;  // relay 0's start moves by at least a second
     }
     for (int32_t i = 0; i < PSCount; ++i) {
         const int64_t span = Span(Plan[i]);
         if (span > MaxSpan(i) || span < MinSpan(i)) {
+            // Off may already sit at the 32-bit limit, where fitting cannot move it.
+            const int32_t off = Plan[i].Off;
             FitOffToOn(i);
+            changed = changed || Plan[i].Off != off;
             SettingsDirty = true;
         }
     }
     if (ViewSpanSecs != TargetSpanSecs()) {
         ViewSpanSecs += RoundAway(0.5 * (static_cast<double>(TargetSpanSecs()) - ViewSpanSecs));
+        changed = true;
     }
+    return changed;
 }
 
 }  // namespace quillon

@@ -70,8 +70,9 @@ struct TTestPlan {
     void ApplyRelayCount(int32_t count);
 
     // One step of the automatic correction: shift the plan toward On = 0 for relay 0, pull
-    // spans into their limits and move the view span halfway toward its target.
-    void CorrectionStep();
+    // spans into their limits and move the view span halfway toward its target. False when
+    // it changed nothing: what is still wrong is beyond it.
+    bool CorrectionStep();
 };
 
 }  // namespace quillon

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # CPU use of the real program under Xvfb on its simulated bench: idle with a valid plan, then
 # during a run, each over $1 seconds (default 30). Run after scripts/build.sh.
+# With a settings file as $2 the program starts from it, and only idle is measured: stored
+# settings may keep Start disabled.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
+settings="${2:-}"
 source "$top/tests/e2e/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
+if [[ -n "$settings" ]]; then
+    mkdir -p "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
+    cp "$settings" "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
+fi
 
 "$top/build/app/quillon6" >/dev/null 2>&1 &
 pid=$!
@@ -52,6 +59,7 @@ run_ticking() {
 
 e2e_wait_for 20 "quiet half second after start-up" start_up_done
 echo "idle: $(cpu_percent "$seconds")% of one core over ${seconds}s"
+[[ -z "$settings" ]] || exit 0
 e2e_click_start "$window"
 e2e_wait_for 5 "ticking run after Start" run_ticking
 echo "run:  $(cpu_percent "$seconds")% of one core over ${seconds}s"

@@ -8,9 +8,13 @@ TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(parent) {
 
 void TLabel::SetCaption(const std::string& caption) {
     Caption_ = caption;
+    setText(ShownText(caption));
+}
+
+QString TLabel::ShownText(const std::string& caption) {
     QString shown = QString::fromStdString(caption);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setText(shown);
+    return shown;
 }
 
 }  // namespace quillon

@@ -12,7 +12,11 @@ class TLabel : public QLabel {
     TLabel(QWidget* parent, const std::string& caption = {});
 
     const std::string& Caption() const { return Caption_; }
-    void SetCaption(const std::string& caption);
+    virtual void SetCaption(const std::string& caption);
+
+  protected:
+    // The caption as the screen shows it.
+    static QString ShownText(const std::string& caption);
 
   private:
     std::string Caption_;

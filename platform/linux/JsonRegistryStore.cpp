@@ -24,7 +24,9 @@ namespace quillon {
 
 namespace {
 
-enum class TFileState { fsMissing, fsDamaged, fsRead };
+// A file that was read but does not parse is damaged; one that could not be read at all
+// (permissions, a folder in its place, a read error) may be whole and is left alone.
+enum class TFileState { fsMissing, fsUnreadable, fsDamaged, fsRead };
 
 struct TLoadedFile {
     TFileState State = TFileState::fsMissing;
@@ -155,7 +157,7 @@ TLoadedFile LoadFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {missing ? TFileState::fsMissing : TFileState::fsDamaged, {}};
+        return {missing ? TFileState::fsMissing : TFileState::fsUnreadable, {}};
     }
     struct stat info {};
     QByteArray text;
@@ -173,9 +175,12 @@ TLoadedFile LoadFile(const std::string& path) {
         }
     }
     close(fd);
+    if (!readable) {
+        return {TFileState::fsUnreadable, {}};
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (!readable || error.error != QJsonParseError::NoError || !document.isObject()) {
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return {TFileState::fsDamaged, {}};
     }
     return {TFileState::fsRead, document.object()};
@@ -193,11 +198,32 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// The temporary file of a save is the target's name, this, and six characters of mkostemp.
+constexpr char kTemporaryInfix[] = ".saving-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
+// A save killed between making its temporary file and the rename leaves that file behind. One
+// copy of the program runs at a time and saves only from its window's thread, so any such
+// file seen before a save is a leftover.
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + kTemporaryInfix;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(target.parent_path(), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + kTemporaryUniqueLength && name.starts_with(prefix)) {
+            unlink(entry->path().c_str());
+        }
+    }
+}
+
 // Whole or not at all: the text goes to a temporary file beside the target, which then
 // replaces it in one rename. No fsync: it would cost more than a save may take, and the
 // rename alone already guarantees the old file or the new one after a crash of the program.
 bool ReplaceFile(const std::string& path, const QByteArray& bytes) {
-    std::string temporary = path + ".XXXXXX";
+    RemoveLeftoverTemporaries(path);
+    std::string temporary = path + kTemporaryInfix + std::string(kTemporaryUniqueLength, 'X');
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -308,8 +334,8 @@ std::unique_ptr<TRegistryKey> TJsonRegistryStore::OpenKey(bool canCreate) {
     if (file.State == TFileState::fsRead) {
         return std::make_unique<TJsonKey>(Path_, std::move(file.Values));
     }
-    if (!canCreate || (file.State == TFileState::fsDamaged && !KeepAside(Path_)) ||
-        !CreateEmptyKey(Path_)) {
+    if (!canCreate || file.State == TFileState::fsUnreadable ||
+        (file.State == TFileState::fsDamaged && !KeepAside(Path_)) || !CreateEmptyKey(Path_)) {
         return nullptr;
     }
     return std::make_unique<TJsonKey>(Path_, QJsonObject());

@@ -21,17 +21,18 @@ e2e_wait_window "Quillon_6 Running" >/dev/null
 [[ "$(xdotool search --name '^Vandrel Quillon 6$' | wc -l)" -eq 1 ]] ||
     e2e_fail "the second copy opened a window of its own"
 
-# Answers the box with its OK button (Return) once it can take focus; true when the second
-# copy has ended.
-second_copy_ended() {
+# Answers the box titled $2 with its OK button (Return) once it can take focus; true when the
+# copy $1 has ended.
+copy_ended_after_box() {
     local box
-    box="$(e2e_shown_window "Quillon_6 Running" || true)"
+    box="$(e2e_shown_window "$2" || true)"
     if [[ -n "$box" ]] && xdotool windowfocus --sync "$box" 2>/dev/null; then
         xdotool key Return 2>/dev/null || true
     fi
-    ! kill -0 "$second" 2>/dev/null
+    ! kill -0 "$1" 2>/dev/null
 }
-e2e_wait_for 10 "end of the second copy after its message" second_copy_ended
+e2e_wait_for 10 "end of the second copy after its message" \
+    copy_ended_after_box "$second" "Quillon_6 Running"
 kill -0 "$first" 2>/dev/null || e2e_fail "the first copy was disturbed"
 [[ "$(xdotool search --name '^Vandrel Quillon 6$')" == "$window" ]] ||
     e2e_fail "the first copy's window changed"
@@ -43,4 +44,23 @@ E2E_PIDS+=($!)
 e2e_wait_window "Vandrel Quillon 6" >/dev/null
 xdotool search --name '^Quillon_6 Running$' >/dev/null 2>&1 &&
     e2e_fail "a start after a killed copy was refused"
+
+# A runtime folder that cannot hold the lock file is an error that names the folder and the
+# system's reason, not the message that another copy runs; that copy ends without a window.
+missing="$E2E_DIR/no-such-folder"
+XDG_RUNTIME_DIR="$missing" "$program" >"$E2E_DIR/fourth.log" 2>&1 &
+fourth=$!
+E2E_PIDS+=("$fourth")
+e2e_wait_window "Quillon_6" >/dev/null
+xdotool search --name '^Quillon_6 Running$' >/dev/null 2>&1 &&
+    e2e_fail "an unusable runtime folder reads as another copy running"
+[[ "$(xdotool search --name '^Vandrel Quillon 6$' | wc -l)" -eq 1 ]] ||
+    e2e_fail "the copy without a lock opened a window"
+grep -qF "$missing: No such file or directory" "$E2E_DIR/fourth.log" ||
+    e2e_fail "the error does not name the folder and the reason: $(cat "$E2E_DIR/fourth.log")"
+e2e_wait_for 10 "end of the copy without a lock after its message" \
+    copy_ended_after_box "$fourth" "Quillon_6"
+status=0
+wait "$fourth" || status=$?
+((status != 0)) || e2e_fail "the copy without a lock ended as if all went well"
 echo "startup: 1 passed, 0 failed"

@@ -148,6 +148,44 @@ TEST(TestPlan, CorrectionLeavesOrderFaultsAlone) {
     EXPECT_EQ(plan.Plan[2].On, 1);
 }
 
+// The window stops the correction timer on a step that changes nothing, so the step must
+// tell a fault it mends from one beyond it.
+TEST(TestPlan, CorrectionStepSaysWhetherItChangedAnything) {
+    struct Case {
+        const char* what;
+        void (*spoil)(TTestPlan&);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"valid plan", [](TTestPlan&) {}, false},
+        {"first relay late", [](TTestPlan& p) { p.Plan[0].On = 1; }, true},
+        {"span too short", [](TTestPlan& p) { p.Plan[2].Off = p.Plan[2].On + 1; }, true},
+        {"view span moving", [](TTestPlan& p) { p.ViewSpanSecs = 1799; }, true},
+        {"two relays close at once", [](TTestPlan& p) { p.Plan[2].On = p.Plan[1].On; }, false},
+        {"cycle of 0",
+         [](TTestPlan& p) {
+             p.RepeatCycleSecs = 0;
+             p.ViewSpanSecs = 0;
+         },
+         false},
+        {"span held at the 32-bit limit",
+         [](TTestPlan& p) { p.Plan[1] = {INT32_MAX - 2, INT32_MAX, "PS2", 0, 5, 0.1}; }, false},
+    };
+    for (const Case& c : cases) {
+        TTestPlan plan;
+        c.spoil(plan);
+        const TTestPlan before = plan;
+        EXPECT_EQ(plan.CorrectionStep(), c.changes) << c.what;
+        if (!c.changes) {
+            for (int i = 0; i < kRelayCount; ++i) {
+                EXPECT_EQ(plan.Plan[i].On, before.Plan[i].On) << c.what;
+                EXPECT_EQ(plan.Plan[i].Off, before.Plan[i].Off) << c.what;
+            }
+            EXPECT_EQ(plan.ViewSpanSecs, before.ViewSpanSecs) << c.what;
+        }
+    }
+}
+
 TEST(TestPlan, FittingKeepsOneEdgeAndUsesSpanLimits) {
     TTestPlan plan;
     plan.PSCount = 8;

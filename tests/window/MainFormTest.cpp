@@ -211,6 +211,69 @@ TEST_F(MainFormTest, StartAndEndNeedAValidSettledPlanAndBothBoards) {
     }
 }
 
+// A fault the correction cannot mend (a first relay opening after the cycle's end, or two
+// relays closing at once) must not keep the 1 ms timer busy: a step that changes nothing stops
+// it, and the next judgement of the plan starts it again.
+TEST_F(MainFormTest, CorrectionThatChangesNothingStopsUntilThePlanIsJudgedAgain) {
+    const std::pair<const char*, void (*)(TTestPlan&)> faults[] = {
+        {"cycle of 0", [](TTestPlan& p) { p.RepeatCycleSecs = 0; }},
+        {"first relay opens after the cycle", [](TTestPlan& p) { p.RepeatCycleSecs = 2; }},
+        {"two relays close at once", [](TTestPlan& p) { p.Plan[2].On = p.Plan[1].On; }},
+    };
+    for (const auto& [what, spoil] : faults) {
+        MakeForm();
+        SettlePlan();
+        spoil(F().Settings());
+        F().Settings().ViewSpanSecs = F().Settings().TargetSpanSecs();
+        F().CheckPlan();
+        ASSERT_TRUE(Timers.CorrectDragTime().Enabled()) << what;
+        Timers.CorrectDragTime().Fire();
+        EXPECT_FALSE(Timers.CorrectDragTime().Enabled()) << what;
+        F().CheckPlan();
+        EXPECT_TRUE(Timers.CorrectDragTime().Enabled()) << what << ": started again";
+        EXPECT_FALSE(C().GoButton->isEnabled()) << what;
+    }
+}
+
+// A step that still moves something keeps the timer running, however long the way.
+TEST_F(MainFormTest, CorrectionKeepsRunningWhileItMovesTheSpan) {
+    SettlePlan();
+    F().Settings().ViewCycles = 4;
+    F().CheckPlan();
+    std::vector<int32_t> spans;
+    while (Timers.CorrectDragTime().Enabled() && spans.size() < 20) {
+        Timers.CorrectDragTime().Fire();
+        spans.push_back(F().Settings().ViewSpanSecs);
+    }
+    EXPECT_EQ(spans, (std::vector<int32_t>{2700, 3150, 3375, 3488, 3544, 3572, 3586, 3593, 3597,
+                                           3599, 3600}));
+}
+
+// Long device and log messages are cut with an ellipsis at the window's edge; the whole text
+// is the label's tooltip, and the caption keeps it for the handlers.
+TEST_F(MainFormTest, LongUSBReportIsElidedWithTheWholeTextAsTooltip) {
+    Form->show();
+    TLabel& label = *C().USBReportLabel;
+    const std::string longText = "Device library /opt/vendor/lib/" + std::string(150, 'k') +
+                                 ".so cannot be used: " + "undefined symbol ADC_GetScanV";
+    F().SetUSBReport(longText);
+    const QString shown = label.text();
+    EXPECT_EQ(label.Caption(), longText);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Device library /opt/")) << shown.toStdString();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    EXPECT_EQ(label.toolTip(), QString::fromStdString(longText));
+
+    Form->resize(4000, 513);
+    EXPECT_EQ(label.text(), QString::fromStdString(longText)) << "a wider window shows it all";
+    EXPECT_TRUE(label.toolTip().isEmpty());
+
+    Form->resize(785, 513);
+    F().SetUSBReport("Error 3 configuring A/D.");
+    EXPECT_EQ(label.text(), "Error 3 configuring A/D.");
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
 TEST_F(MainFormTest, NoCorrectionDuringARun) {
     F().Settings().Plan[0].On = 4;
     Timers.TestTime().SetEnabled(true);

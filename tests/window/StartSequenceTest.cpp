@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <optional>
 
 #include "app/QuillonApplication.h"
 
@@ -100,6 +103,71 @@ TEST_F(StartSequenceTest, StoredWidthBelowTheMinimumKeepsTheDesignedWidth) {
     Registry.PutInteger("Loc.dX", 100);
     MakeForm();
     EXPECT_EQ(Form->width(), 785);
+}
+
+// Stored sizes come from a file the operator may have edited: each side is held to the
+// screen's available area, and one too small to show the control panel gives the start size.
+TEST_F(StartSequenceTest, StoredSizesAreHeldToTheScreen) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        int32_t width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {900, 600, {900, 600}},
+        {99999, 99999, screen},
+        {-5, -5, {785, 513}},
+        {900, 288, {900, 513}},
+        {900, 289, {900, 289}},
+        {screen.width(), screen.height(), screen},
+        {screen.width() + 1, 600, {screen.width(), 600}},
+    };
+    for (const Case& c : cases) {
+        Registry.Values.clear();
+        Registry.KeyExists = true;
+        Registry.PutInteger("Loc.dX", static_cast<uint32_t>(c.width));
+        Registry.PutInteger("Loc.dY", static_cast<uint32_t>(c.height));
+        MakeForm();
+        EXPECT_EQ(Form->size(), c.expected) << c.width << " x " << c.height;
+        EXPECT_EQ(C().ControlPanel->geometry().bottom(), Form->height() - 1);
+    }
+}
+
+// A stored place is taken when the whole window lies on one screen there; otherwise the window
+// is centred on the primary screen, as it is when no place is stored.
+TEST_F(StartSequenceTest, WindowIsPlacedOnAScreen) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    const QRect primary = screens[0]->availableGeometry();
+    const QRect second = screens[1]->availableGeometry();
+    const QPoint centred = primary.center() - QRect(0, 0, 785, 513).center();
+    struct Case {
+        const char* what;
+        std::optional<QPoint> stored;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"none stored", std::nullopt, centred},
+        {"on the primary screen", QPoint(100, 50), QPoint(100, 50)},
+        {"in the primary screen's corner", primary.bottomRight() - QPoint(784, 512),
+         primary.bottomRight() - QPoint(784, 512)},
+        {"on the second screen", second.topLeft() + QPoint(20, 30),
+         second.topLeft() + QPoint(20, 30)},
+        {"across both screens", QPoint(primary.right() - 100, 50), centred},
+        {"below the second screen", QPoint(second.left() + 10, second.bottom() - 100), centred},
+        {"off every screen", QPoint(-5000, 90000), centred},
+        {"just left of the primary screen", QPoint(-1, 0), centred},
+    };
+    for (const Case& c : cases) {
+        Registry.Values.clear();
+        Registry.KeyExists = true;
+        if (c.stored) {
+            Registry.PutInteger("Loc.X", static_cast<uint32_t>(c.stored->x()));
+            Registry.PutInteger("Loc.Y", static_cast<uint32_t>(c.stored->y()));
+        }
+        MakeForm();
+        EXPECT_EQ(Form->pos(), c.expected) << c.what;
+    }
 }
 
 TEST_F(StartSequenceTest, ValidChangedPlanIsSavedWholeAndAFailedSaveIsRetried) {

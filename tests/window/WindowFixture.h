@@ -15,9 +15,15 @@
 #include "tests/common/ManualTimers.h"
 #include "tests/common/MemoryRegistryStore.h"
 
-// Readable failure messages for Qt's strings.
+// Readable failure messages for Qt's strings, sizes and points.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+    *out << '(' << point.x() << ", " << point.y() << ')';
 }
 
 namespace quillon {
@@ -43,6 +49,7 @@ class TMainFormProbe {
     bool WaitLogWritten() const {
         return !Form.LogWriter || Form.LogWriter->WaitWritten(std::chrono::seconds(10));
     }
+    void SetUSBReport(const std::string& text) const { Form.SetUSBReport(text); }
 
   private:
     TMainForm& Form;

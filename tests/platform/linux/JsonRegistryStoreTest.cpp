@@ -1,6 +1,10 @@
 #include "platform/linux/JsonRegistryStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +13,11 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
+#include "tests/common/FileModesBind.h"
 #include "tests/common/FileSizeLimit.h"
 
 namespace quillon {
@@ -40,6 +46,14 @@ class JsonRegistryStore : public testing::Test {
     QJsonObject Json() const { return QJsonDocument::fromJson(ReadFile()).object(); }
 
     QStringList FolderEntries() const { return QDir(KeyFolder()).entryList(QDir::Files); }
+
+    // Every name in the key's folder, folders too, in a form failures print.
+    std::string AllFolderEntries() const {
+        return QDir(KeyFolder())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+            .join(", ")
+            .toStdString();
+    }
 
     QTemporaryDir Folder;
     TJsonRegistryStore Store{Path()};
@@ -196,6 +210,77 @@ TEST_F(JsonRegistryStore, FailingCreationGivesNoKey) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(Store.OpenKey(true), nullptr);
+}
+
+// A file that is there but cannot be read is not known to be damaged: it stays where it is,
+// and the key can be opened neither to read nor to write, so the defaults stay and every write
+// reports its failure.
+TEST_F(JsonRegistryStore, UnreadableFileIsAKeyThatCannotBeOpenedAndIsLeftAlone) {
+    enum TUnreadable { urNoReadPermission, urFolderNotSearchable, urFolderInItsPlace };
+    const std::string file = Path();
+    const std::string folder = KeyFolder().toStdString();
+    for (const TUnreadable kind : {urNoReadPermission, urFolderNotSearchable, urFolderInItsPlace}) {
+        if (kind == urFolderInItsPlace) {
+            QDir().mkpath(QString::fromStdString(file));
+        } else {
+            WriteFile(R"({"A": {"type": "REG_DWORD", "data": 1}})");
+        }
+        const QByteArray before = ReadFile();
+        const std::string entriesBefore = AllFolderEntries();
+        if (kind == urNoReadPermission) {
+            chmod(file.c_str(), 0);
+        } else if (kind == urFolderNotSearchable) {
+            chmod(folder.c_str(), 0);
+        }
+        {
+            const TFileModesBind modes;
+            EXPECT_EQ(Store.OpenKey(false), nullptr) << kind;
+            EXPECT_EQ(Store.OpenKey(true), nullptr) << kind;
+        }
+        chmod(folder.c_str(), 0700);
+        chmod(file.c_str(), 0600);
+        EXPECT_EQ(AllFolderEntries(), entriesBefore) << kind << ": nothing is moved aside";
+        EXPECT_EQ(ReadFile(), before) << kind;
+        std::filesystem::remove_all(file);
+    }
+}
+
+// A save killed between writing its temporary file and the rename leaves that file behind;
+// the next save clears it away and leaves every other file alone.
+TEST_F(JsonRegistryStore, SaveClearsWhatAKilledSaveLeftBehind) {
+    WriteFile(R"({"A": {"type": "REG_DWORD", "data": 1}})");
+    const QStringList others = {"settings.json.backup", "settings.json.corrupt-20250101-080000.000",
+                                "other.json.saving-abc123"};
+    for (const QString& name : others) {
+        QFile file(KeyFolder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        // The kernel ends this process with SIGXFSZ in the middle of writing the new file.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{64, 64};
+        setrlimit(RLIMIT_FSIZE, &small);
+        auto key = Store.OpenKey(true);
+        key->WriteString("Long", std::string(4096, 'x'));
+        key->Close();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed";
+    ASSERT_EQ(FolderEntries().size(), others.size() + 2) << "the killed save left nothing";
+
+    Store.OpenKey(true)->WriteInteger("A", 2);
+
+    QStringList expected = others;
+    expected.append("settings.json");
+    expected.sort();
+    EXPECT_EQ(AllFolderEntries(), expected.join(", ").toStdString());
+    EXPECT_EQ(Json().value("A").toObject().value("data"), QJsonValue(2));
 }
 
 class DamagedSettingsFile : public JsonRegistryStore,

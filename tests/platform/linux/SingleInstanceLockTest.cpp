@@ -8,19 +8,57 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
+
+#include "tests/common/FileModesBind.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 namespace {
 
 const char* const kName = "Quillon RunOnce Mutex";
 
+// Sets an environment variable, or takes it away, for the life of the object.
+class TEnvironmentVariable {
+  public:
+    TEnvironmentVariable(const char* name, const std::optional<std::string>& value) : Name_(name) {
+        const char* old = std::getenv(name);
+        if (old != nullptr) {
+            Saved_ = old;
+        }
+        Set(value);
+    }
+    ~TEnvironmentVariable() { Set(Saved_); }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+  private:
+    void Set(const std::optional<std::string>& value) const {
+        if (value) {
+            setenv(Name_, value->c_str(), 1);
+        } else {
+            unsetenv(Name_);
+        }
+    }
+
+    const char* Name_;
+    std::optional<std::string> Saved_;
+};
+
+std::string UserFolderName() {
+    return "quillon-" + std::to_string(getuid());
+}
+
 TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstIsGone) {
     const std::string folder = testing::TempDir();
     auto first = std::make_unique<TSingleInstanceLock>(folder, kName);
-    ASSERT_TRUE(first->Owned());
-    EXPECT_FALSE(TSingleInstanceLock(folder, kName).Owned());
+    ASSERT_EQ(first->Outcome(), loOwned);
+    const TSingleInstanceLock second(folder, kName);
+    EXPECT_EQ(second.Outcome(), loHeldElsewhere);
+    EXPECT_EQ(second.SystemText(), "");
     first.reset();
     EXPECT_TRUE(TSingleInstanceLock(folder, kName).Owned());
 }
@@ -59,25 +97,114 @@ TEST(SingleInstanceLock, KilledHolderFreesTheLockAtOnce) {
     EXPECT_TRUE(owned);
 }
 
-TEST(SingleInstanceLock, DefaultFolderIsTheUsersOwn) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = runtime != nullptr ? runtime : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
-    EXPECT_EQ(TSingleInstanceLock::DefaultFolder(), "/run/user/4242");
-    unsetenv("XDG_RUNTIME_DIR");
-    const std::string fallback = TSingleInstanceLock::DefaultFolder();
-    EXPECT_EQ(std::filesystem::path(fallback).filename(), "quillon-" + std::to_string(getuid()));
-    struct stat info {};
-    ASSERT_EQ(stat(fallback.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, getuid());
-    EXPECT_TRUE(TSingleInstanceLock(fallback, kName).Owned());
-    if (runtime != nullptr) {
-        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+TEST(SingleInstanceLock, DefaultPlaceIsTheRuntimeFolderOrAPrivateOneInTheTemporaryFolder) {
+    const testkit::TScratchFolder runtime;
+    const testkit::TScratchFolder temporary;
+    const TEnvironmentVariable tmp("TMPDIR", temporary.Path());
+    {
+        const TEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.Path());
+        const TSingleInstanceLock lock(kName);
+        EXPECT_EQ(lock.Outcome(), loOwned);
+        EXPECT_EQ(lock.Place(), runtime.Path());
+        EXPECT_TRUE(std::filesystem::exists(runtime / kName));
     }
+    const TEnvironmentVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
+    const TSingleInstanceLock lock(kName);
+    EXPECT_EQ(lock.Outcome(), loOwned);
+    EXPECT_EQ(lock.Place(), temporary / UserFolderName());
+    struct stat info {};
+    ASSERT_EQ(lstat(lock.Place().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(TSingleInstanceLock(kName).Outcome(), loHeldElsewhere);
 }
 
-TEST(SingleInstanceLock, UnusableFolderMeansNotOwned) {
-    EXPECT_FALSE(TSingleInstanceLock("/nonexistent/folder", kName).Owned());
+// Only a lock that another copy holds means "already running": a folder that cannot hold the
+// lock file is a failure that says where and why.
+TEST(SingleInstanceLock, FolderThatCannotHoldTheLockIsAFailureNotAnotherCopy) {
+    const testkit::TScratchFolder scratch;
+    testkit::WriteWholeFile(scratch / "file", "");
+    std::filesystem::create_directory(scratch / "read-only");
+    chmod((scratch / "read-only").c_str(), 0555);
+    const std::pair<std::string, const char*> cases[] = {
+        {scratch / "missing", "No such file or directory"},
+        {scratch / "file", "Not a directory"},
+        {scratch / "read-only", "Permission denied"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        const TFileModesBind modes;
+        const TSingleInstanceLock lock(folder, kName);
+        EXPECT_EQ(lock.Outcome(), loFailed) << folder;
+        EXPECT_EQ(lock.Place(), folder);
+        EXPECT_EQ(lock.SystemText(), reason) << folder;
+    }
+    chmod((scratch / "read-only").c_str(), 0700);
+
+    const TEnvironmentVariable xdg("XDG_RUNTIME_DIR", scratch / "missing");
+    const TSingleInstanceLock lock(kName);
+    EXPECT_EQ(lock.Outcome(), loFailed);
+    EXPECT_EQ(lock.Place(), scratch / "missing");
+    EXPECT_EQ(lock.SystemText(), "No such file or directory");
+}
+
+// Without a runtime folder the folder in the shared temporary folder is used only when it is
+// ours and nobody else may write into it, however it came to be there.
+TEST(SingleInstanceLock, FallbackFolderThatIsNotOursIsRefused) {
+    const TEnvironmentVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder, const std::string& elsewhere);
+        const char* reason;  // or null where the system's words vary
+    };
+    std::vector<Case> cases = {
+        {"open to all",
+         [](const std::string& folder, const std::string&) {
+             mkdir(folder.c_str(), 0700);
+             chmod(folder.c_str(), 0777);
+         },
+         "others may write into the folder"},
+        {"open to the group",
+         [](const std::string& folder, const std::string&) {
+             mkdir(folder.c_str(), 0700);
+             chmod(folder.c_str(), 0770);
+         },
+         "others may write into the folder"},
+        {"a link to a folder elsewhere",
+         [](const std::string& folder, const std::string& elsewhere) {
+             symlink(elsewhere.c_str(), folder.c_str());
+         },
+         nullptr},
+        {"a file",
+         [](const std::string& folder, const std::string&) { testkit::WriteWholeFile(folder, ""); },
+         "Not a directory"},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({"another user's",
+                         [](const std::string& folder, const std::string&) {
+                             mkdir(folder.c_str(), 0700);
+                             chown(folder.c_str(), 65534, 65534);
+                         },
+                         "the folder belongs to another user"});
+    }
+    for (const Case& c : cases) {
+        const testkit::TScratchFolder temporary;
+        const testkit::TScratchFolder elsewhere;
+        const TEnvironmentVariable tmp("TMPDIR", temporary.Path());
+        const std::string folder = temporary / UserFolderName();
+        c.make(folder, elsewhere.Path());
+        const TSingleInstanceLock lock(kName);
+        EXPECT_EQ(lock.Outcome(), loFailed) << c.what;
+        EXPECT_EQ(lock.Place(), folder) << c.what;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(lock.SystemText(), c.reason) << c.what;
+        } else {
+            EXPECT_NE(lock.SystemText(), "") << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / kName)) << c.what;
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + kName, ignored)) << c.what;
+    }
 }
 
 }  // namespace
