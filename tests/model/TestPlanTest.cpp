@@ -172,7 +172,7 @@ TEST(TestPlan, CorrectionStepSaysWhetherItChangedAnything) {
          [](TTestPlan& p) { p.Plan[1] = {INT32_MAX - 2, INT32_MAX, "PS2", 0, 5, 0.1}; }, false},
     };
     for (const Case& c : cases) {
-        TTestPlan plan;
+        TTestPlan plan = SettledPlan();
         c.spoil(plan);
         const TTestPlan before = plan;
         EXPECT_EQ(plan.CorrectionStep(), c.changes) << c.what;
