@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/ToolWindowPlace.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace quillon {
 
@@ -92,12 +93,9 @@ void TSimulatedBenchTool::MakePanel() {
         Panel_->move(stored->Left, stored->Top);
         SavedPlace = QRect(stored->Left, stored->Top, stored->ClientWidth, stored->ClientHeight);
     } else {
-        // Beside the main window, not over its diagram, as far as the screen allows.
-        const QRect frame = Window.frameGeometry();
-        const QRect screen = Window.screen()->availableGeometry();
-        const int left = std::max(
-            screen.left(), std::min(frame.right() + 1, screen.right() + 1 - Panel_->width()));
-        Panel_->move(left, std::max(frame.top(), screen.top()));
+        // A frame not yet shown has no border: its size is the client's.
+        Panel_->move(PlaceBeside(Window.frameGeometry(), Panel_->frameGeometry().size(),
+                                 Window.screen()->availableGeometry()));
     }
     PanelWatch =
         std::make_unique<TEventWatch>(Panel_, [this](QEvent::Type type) { PanelEvent(type); });
