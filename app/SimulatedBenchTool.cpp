@@ -88,9 +88,14 @@ void TSimulatedBenchTool::MakePanel() {
     } else {
         Panel_->resize(Panel_->sizeHint());
     }
-    if (stored && QGuiApplication::screenAt(
-                      QPoint(stored->Left + kTitleGrip, stored->Top + kTitleGrip)) != nullptr) {
-        Panel_->move(stored->Left, stored->Top);
+    const QScreen* screen =
+        stored
+            ? QGuiApplication::screenAt(QPoint(stored->Left + kTitleGrip, stored->Top + kTitleGrip))
+            : nullptr;
+    if (screen != nullptr) {
+        // Where it was left, all of it on that screen, though the screen may have shrunk since.
+        Panel_->move(PullOntoScreen(QPoint(stored->Left, stored->Top), Panel_->size(),
+                                    screen->availableGeometry()));
         SavedPlace = QRect(stored->Left, stored->Top, stored->ClientWidth, stored->ClientHeight);
     } else {
         // A frame not yet shown has no border: its size is the client's.

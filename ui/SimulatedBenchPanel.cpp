@@ -137,6 +137,8 @@ TSimulatedBenchPanel::TSimulatedBenchPanel(QWidget* parent, TSimulatedBenchLink&
     buttons->addWidget(C.ClearFailButton);
     callGrid->addLayout(buttons, 3, 0, 1, 3);
     C.FailuresLabel = new QLabel(calls);
+    // Wrapped, so a long order does not widen the window under the mouse.
+    C.FailuresLabel->setWordWrap(true);
     callGrid->addWidget(C.FailuresLabel, 4, 0, 1, 3);
     connect(C.FailButton, &QPushButton::clicked, this,
             [this] { FailNextCalls(static_cast<uint32_t>(C.FailCountEdit->value())); });

@@ -6,8 +6,7 @@
 
 namespace quillon {
 
-static QPoint OntoScreen(QPoint at, const QSize& tool, const QRect& screen) {
-    // A tool larger than the screen keeps its top left corner on it.
+QPoint PullOntoScreen(QPoint at, const QSize& tool, const QRect& screen) {
     const int left = std::max(screen.left(), std::min(at.x(), screen.right() + 1 - tool.width()));
     const int top = std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - tool.height()));
     return {left, top};
@@ -28,7 +27,7 @@ QPoint PlaceBeside(const QRect& window, const QSize& tool, const QRect& screen) 
     QPoint best;
     int64_t bestCover = INT64_MAX;
     for (const QPoint& at : tries) {
-        const QPoint onScreen = OntoScreen(at, tool, screen);
+        const QPoint onScreen = PullOntoScreen(at, tool, screen);
         const int64_t cover = Cover(window, onScreen, tool);
         if (cover < bestCover) {
             best = onScreen;

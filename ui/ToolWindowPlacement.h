@@ -12,4 +12,8 @@ namespace quillon {
 // top right and top left corners; each pulled onto the screen as far as the tool fits.
 QPoint PlaceBeside(const QRect& window, const QSize& tool, const QRect& screen);
 
+// The top left corner at, moved as little as it takes to bring the tool onto the screen; one
+// larger than the screen keeps its top left corner on it.
+QPoint PullOntoScreen(QPoint at, const QSize& tool, const QRect& screen);
+
 }  // namespace quillon

@@ -40,5 +40,14 @@ TEST(PlaceBeside, ToolLargerThanTheScreenKeepsItsTopLeftOnIt) {
               QPoint(100, 50));
 }
 
+TEST(PullOntoScreen, MovesOnlyAsFarAsItTakes) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize tool(623, 367);
+    EXPECT_EQ(PullOntoScreen(QPoint(100, 60), tool, screen), QPoint(100, 60));
+    EXPECT_EQ(PullOntoScreen(QPoint(705, 0), tool, screen), QPoint(657, 0));
+    EXPECT_EQ(PullOntoScreen(QPoint(-40, 900), tool, screen), QPoint(0, 657));
+    EXPECT_EQ(PullOntoScreen(QPoint(30, 40), QSize(1400, 1100), screen), QPoint(0, 0));
+}
+
 }  // namespace
 }  // namespace quillon
