@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/AlreadyRunningBox.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
+#include "app/SimulatedBenchTool.h"
 #include "hardware/DeviceLibraryChoice.h"
 #include "model/Settings.h"
 #include "platform/IniFile.h"
@@ -14,8 +16,12 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/Sleeper.h"
 
 using namespace quillon;
+
+// Opens the simulated bench's panel at start, for demonstrations.
+constexpr const char* kBenchPanelOption = "--simulated-bench";
 
 int main(int argc, char** argv) {
     TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
@@ -35,16 +41,29 @@ int main(int argc, char** argv) {
 
     const std::string workingFolder = std::filesystem::current_path().string();
     TMonotonicCounter counter;
+    TThreadSleeper sleeper;
     TSystemClock clock;
     TQtUserFeedback feedback;
     const std::unique_ptr<TRegistryStore> registry = MakeSettingsStore();
     const std::vector<TIniEntry> ini = ReadIniFile(workingFolder + "/" + kIniFileName);
-    TDeviceLibraryChoice devices = ChooseDeviceLibrary(ini, ProgramFolder(), counter);
+    TDeviceLibraryChoice devices = ChooseDeviceLibrary(ini, ProgramFolder(), counter, sleeper);
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
     form.show();
+
+    const bool openBenchPanel = app.arguments().contains(QString::fromLatin1(kBenchPanelOption));
+    std::optional<TSimulatedBenchTool> benchTool;
+    if (devices.Bench != nullptr) {
+        benchTool.emplace(form, *devices.Bench, *registry, feedback, MakeQtFormTimer);
+        if (openBenchPanel) {
+            benchTool->Open();
+        }
+    } else if (openBenchPanel) {
+        std::cerr << kBenchPanelOption
+                  << ": the device library is not the built-in simulated bench\n";
+    }
     app.exec();
     return 0;
 }

@@ -38,7 +38,7 @@ static TDeviceLibraryChoice Unusable(std::string message) {
 
 TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
                                          const std::string& programFolder,
-                                         const TPerformanceCounter& counter) {
+                                         const TPerformanceCounter& counter, TSleeper& sleeper) {
     std::string value;
     for (const TIniEntry& entry : entries) {
         if (entry.Section == "DEVICES" && entry.Key == "LIBRARY") {
@@ -46,7 +46,10 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
         }
     }
     if (value.empty() || NamesSimulator(value)) {
-        return {std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter), {}};
+        auto bench =
+            std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter, sleeper);
+        TSimulatedBench* simulator = bench.get();
+        return {std::move(bench), {}, simulator};
     }
     std::string path = value;
     if (!std::filesystem::path(path).is_absolute()) {

@@ -7,22 +7,27 @@
 #include "hardware/DeviceLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/Sleeper.h"
 
 namespace quillon {
+
+class TSimulatedBench;
 
 struct TDeviceLibraryChoice {
     std::unique_ptr<TDeviceLibrary> Library;  // never null
     std::string Message;  // why the chosen library cannot be used (for USBReportLabel); or empty
+    // Library itself when it is the built-in simulated bench, to be changed live; otherwise null.
+    TSimulatedBench* Bench = nullptr;
 };
 
 // The device library the INI file's [DEVICES] LIBRARY asks for (the last such line counts;
 // the value is trimmed of blanks). Absent, empty or "SIMULATOR" (any case): the simulated
-// bench, wired by the [SIMULATOR] entries and running on counter, which must outlive it.
-// Anything else is the path of a shared library, a relative one taken from programFolder,
-// never from the current folder. A library that does not load or lacks a call gives a
-// library without devices and the reason in Message; never the simulator.
+// bench, wired by the [SIMULATOR] entries and running on counter and sleeper, which must
+// outlive it. Anything else is the path of a shared library, a relative one taken from
+// programFolder, never from the current folder. A library that does not load or lacks a call
+// gives a library without devices and the reason in Message; never the simulator.
 TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
                                          const std::string& programFolder,
-                                         const TPerformanceCounter& counter);
+                                         const TPerformanceCounter& counter, TSleeper& sleeper);
 
 }  // namespace quillon

@@ -11,7 +11,8 @@ namespace quillon {
 namespace {
 
 TMonotonicCounter Clock;
-TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock);
+TThreadSleeper Sleeper;
+TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock, Sleeper);
 
 }  // namespace
 

@@ -6,18 +6,48 @@
 
 namespace quillon {
 
-static bool RelayClosed(uint16_t outputs, size_t relay) {
+static bool ClosedIn(uint16_t outputs, size_t relay) {
     return (outputs & (1u << relay)) == 0;
 }
 
+// The outputs of a relay board that has no power: every relay open.
+constexpr uint16_t kUnpoweredWord = kAllRelaysOpen;
+
 TSimulatedBench::TSimulatedBench(const TSimulatorSettings& settings,
-                                 const TPerformanceCounter& counter)
-    : Settings(settings), Counter(counter), Outputs(settings.RelayWord), Noise(settings.Seed) {
+                                 const TPerformanceCounter& counter, TSleeper& sleeper)
+    : Settings(settings),
+      Counter(counter),
+      Sleeper(sleeper),
+      Outputs(settings.RelayBoard ? settings.RelayWord : kUnpoweredWord),
+      Noise(settings.Seed) {
     // The bench has been standing like this for a while: every channel has settled.
     const int64_t now = Counter.Count();
     for (size_t relay = 0; relay < LevelAtSwitch.size(); ++relay) {
-        LevelAtSwitch[relay] = RelayClosed(Outputs, relay) ? 1 : 0;
+        LevelAtSwitch[relay] = ClosedIn(Outputs, relay) ? 1 : 0;
         SwitchCount[relay] = now;
+    }
+}
+
+void TSimulatedBench::SetSupplyV(size_t relay, double volts) {
+    Settings.SupplyV[relay] = volts;
+}
+
+void TSimulatedBench::SetNoiseV(double volts) {
+    Settings.NoiseV = std::max(volts, 0.0);
+}
+
+void TSimulatedBench::SetOffsetV(double volts) {
+    Settings.OffsetV = volts;
+}
+
+void TSimulatedBench::SetBoardPlugged(TSimBoard board, bool plugged) {
+    if (board == sbADBoard) {
+        Settings.ADBoard = plugged;
+        return;
+    }
+    if (plugged != Settings.RelayBoard) {
+        Settings.RelayBoard = plugged;
+        Switch(plugged ? Settings.RelayWord : kUnpoweredWord);
     }
 }
 
@@ -25,7 +55,18 @@ void TSimulatedBench::FailNext(TDeviceCall call, uint32_t code, uint32_t count) 
     Failures[call] = {code, count};
 }
 
-bool TSimulatedBench::TakeFailure(TDeviceCall call, uint32_t& code) {
+bool TSimulatedBench::BoardPlugged(TSimBoard board) const {
+    return board == sbADBoard ? Settings.ADBoard : Settings.RelayBoard;
+}
+
+bool TSimulatedBench::RelayClosed(size_t relay) const {
+    return ClosedIn(Outputs, relay);
+}
+
+bool TSimulatedBench::StartCall(TDeviceCall call, uint32_t& code) {
+    if (CallDelayMs_ > 0) {
+        Sleeper.SleepMs(CallDelayMs_);
+    }
     TFailOrder& order = Failures[call];
     if (order.Count == 0) {
         return false;
@@ -44,15 +85,26 @@ bool TSimulatedBench::HasADBoard(uint32_t index) const {
 }
 
 double TSimulatedBench::Level(size_t relay, int64_t now) const {
-    const double target = RelayClosed(Outputs, relay) ? 1 : 0;
+    const double target = ClosedIn(Outputs, relay) ? 1 : 0;
     const double elapsed = std::max<double>(0, static_cast<double>(now - SwitchCount[relay])) /
                            static_cast<double>(Counter.Frequency());
     return target + (LevelAtSwitch[relay] - target) * std::exp(-elapsed / kSimSettleSecs);
 }
 
+void TSimulatedBench::Switch(uint16_t word) {
+    const int64_t now = Counter.Count();
+    for (size_t relay = 0; relay < LevelAtSwitch.size(); ++relay) {
+        if (ClosedIn(word, relay) != ClosedIn(Outputs, relay)) {
+            LevelAtSwitch[relay] = Level(relay, now);
+            SwitchCount[relay] = now;
+        }
+    }
+    Outputs = word;
+}
+
 uint32_t TSimulatedBench::GetDevices() {
     uint32_t code = 0;
-    if (TakeFailure(dcGetDevices, code)) {
+    if (StartCall(dcGetDevices, code)) {
         return code;
     }
     return (Settings.RelayBoard ? 1u << kSimRelayIndex : 0) |
@@ -62,7 +114,7 @@ uint32_t TSimulatedBench::GetDevices() {
 uint32_t TSimulatedBench::QueryDeviceInfo(uint32_t index, uint32_t* pid, void*, void*, void*,
                                           void*) {
     uint32_t code = 0;
-    if (TakeFailure(dcQueryDeviceInfo, code)) {
+    if (StartCall(dcQueryDeviceInfo, code)) {
         return code;
     }
     if (!HasRelayBoard(index) && !HasADBoard(index)) {
@@ -77,7 +129,7 @@ uint32_t TSimulatedBench::QueryDeviceInfo(uint32_t index, uint32_t* pid, void*, 
 
 uint32_t TSimulatedBench::Kestrix_CloseDevice(uint32_t index) {
     uint32_t code = 0;
-    if (TakeFailure(dcCloseDevice, code)) {
+    if (StartCall(dcCloseDevice, code)) {
         return code;
     }
     // Closing drops the handle only; the relays keep their state.
@@ -86,7 +138,7 @@ uint32_t TSimulatedBench::Kestrix_CloseDevice(uint32_t index) {
 
 uint32_t TSimulatedBench::DIO_ReadAll(uint32_t index, void* buffer) {
     uint32_t code = 0;
-    if (TakeFailure(dcReadAll, code)) {
+    if (StartCall(dcReadAll, code)) {
         return code;
     }
     if (!HasRelayBoard(index)) {
@@ -102,7 +154,7 @@ uint32_t TSimulatedBench::DIO_ReadAll(uint32_t index, void* buffer) {
 
 uint32_t TSimulatedBench::DIO_WriteAll(uint32_t index, void* buffer) {
     uint32_t code = 0;
-    if (TakeFailure(dcWriteAll, code)) {
+    if (StartCall(dcWriteAll, code)) {
         return code;
     }
     if (!HasRelayBoard(index)) {
@@ -113,20 +165,13 @@ uint32_t TSimulatedBench::DIO_WriteAll(uint32_t index, void* buffer) {
     }
     uint16_t word = 0;
     std::memcpy(&word, buffer, sizeof word);
-    const int64_t now = Counter.Count();
-    for (size_t relay = 0; relay < LevelAtSwitch.size(); ++relay) {
-        if (RelayClosed(word, relay) != RelayClosed(Outputs, relay)) {
-            LevelAtSwitch[relay] = Level(relay, now);
-            SwitchCount[relay] = now;
-        }
-    }
-    Outputs = word;
+    Switch(word);
     return 0;
 }
 
 uint32_t TSimulatedBench::ADC_SetConfig(uint32_t index, uint8_t* block, uint32_t* length) {
     uint32_t code = 0;
-    if (TakeFailure(dcSetConfig, code)) {
+    if (StartCall(dcSetConfig, code)) {
         return code;
     }
     if (!HasADBoard(index)) {
@@ -140,7 +185,7 @@ uint32_t TSimulatedBench::ADC_SetConfig(uint32_t index, uint8_t* block, uint32_t
 
 uint32_t TSimulatedBench::ADC_GetScanV(uint32_t index, double* volts) {
     uint32_t code = 0;
-    if (TakeFailure(dcGetScanV, code)) {
+    if (StartCall(dcGetScanV, code)) {
         return code;
     }
     if (!HasADBoard(index)) {

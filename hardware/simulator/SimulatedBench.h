@@ -8,6 +8,7 @@
 #include "hardware/DeviceLibrary.h"
 #include "hardware/simulator/SimulatorSettings.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/Sleeper.h"
 
 namespace quillon {
 
@@ -19,16 +20,40 @@ constexpr uint32_t kSimADPid = 0x8040;
 // within 1% some 20 ms after the switch.
 constexpr double kSimSettleSecs = 0.004;
 
+enum TSimBoard : uint8_t { sbRelayBoard, sbADBoard };
+
 // A bench on the desk: a relay board and an A/D board, eight supplies wired through the relays
 // to A/D channels 0..7 through a 10:1 divider. Channels 8..15 are unwired. Everything it
 // reports follows from the time elapsed on the counter, never from how often it is called.
 class TSimulatedBench final : public TDeviceLibrary {
   public:
-    TSimulatedBench(const TSimulatorSettings& settings, const TPerformanceCounter& counter);
+    // counter and sleeper (which waits out each call's delay) must outlive the bench.
+    TSimulatedBench(const TSimulatorSettings& settings, const TPerformanceCounter& counter,
+                    TSleeper& sleeper);
 
+    // Changes on the desk while the program runs; each call from the next on sees them.
+    void SetSupplyV(size_t relay, double volts);
+    void SetNoiseV(double volts);  // a negative peak counts as none
+    void SetOffsetV(double volts);
+    // Unplugging the relay board drops every relay open; plugged back in, it powers up with
+    // the outputs it had at start (the RELAYS entry).
+    void SetBoardPlugged(TSimBoard board, bool plugged);
+    // Each call takes this long before it does anything, as over a slow USB link.
+    void SetCallDelayMs(uint32_t ms) { CallDelayMs_ = ms; }
     // The next count calls of the operation return code and do nothing else (GetDevices
-    // returns the code as its mask). Replaces an earlier order for the same operation.
+    // returns the code as its mask). Replaces an earlier order for the same operation; a
+    // count of 0 cancels it.
     void FailNext(TDeviceCall call, uint32_t code, uint32_t count);
+
+    double SupplyV(size_t relay) const { return Settings.SupplyV[relay]; }
+    double NoiseV() const { return Settings.NoiseV; }
+    double OffsetV() const { return Settings.OffsetV; }
+    bool BoardPlugged(TSimBoard board) const;
+    uint32_t CallDelayMs() const { return CallDelayMs_; }
+    uint32_t FailuresLeft(TDeviceCall call) const { return Failures[call].Count; }
+    uint32_t FailureCode(TDeviceCall call) const { return Failures[call].Code; }
+    // As the board holds it: a relay of an unplugged board is open.
+    bool RelayClosed(size_t relay) const;
 
     uint32_t GetDevices() override;
     uint32_t QueryDeviceInfo(uint32_t index, uint32_t* pid, void* name, void* dioBytes,
@@ -45,16 +70,21 @@ class TSimulatedBench final : public TDeviceLibrary {
         uint32_t Count = 0;
     };
 
-    bool TakeFailure(TDeviceCall call, uint32_t& code);
+    // Waits the call's delay; true, with the code to return, when the call is to fail.
+    bool StartCall(TDeviceCall call, uint32_t& code);
     bool HasRelayBoard(uint32_t index) const;
     bool HasADBoard(uint32_t index) const;
     // How far relay i's channel has come towards its supply: 0 open and settled, 1 closed
     // and settled.
     double Level(size_t relay, int64_t now) const;
+    // Sets the outputs; a relay that changes starts settling from where its channel is.
+    void Switch(uint16_t word);
 
     TSimulatorSettings Settings;
     const TPerformanceCounter& Counter;
+    TSleeper& Sleeper;
     uint16_t Outputs;
+    uint32_t CallDelayMs_ = 0;
     std::array<double, kRelayCount> LevelAtSwitch{};
     std::array<int64_t, kRelayCount> SwitchCount{};
     std::array<TFailOrder, kDeviceCallCount> Failures{};

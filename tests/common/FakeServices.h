@@ -5,6 +5,7 @@
 
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/Sleeper.h"
 #include "platform/UserFeedback.h"
 
 namespace quillon {
@@ -20,6 +21,21 @@ class TFakeCounter final : public TPerformanceCounter {
 
     int64_t Hz = 10'000'000;
     int64_t Now = 1'000'000;
+};
+
+// Waits on the fake counter: a slow call moves it on by the time it takes. Keeps the waits.
+class TFakeSleeper final : public TSleeper {
+  public:
+    explicit TFakeSleeper(TFakeCounter& counter) : Counter(counter) {}
+    void SleepMs(uint32_t ms) override {
+        Counter.AdvanceSeconds(ms / 1000.0);
+        Waits.push_back(ms);
+    }
+
+    std::vector<uint32_t> Waits;
+
+  private:
+    TFakeCounter& Counter;
 };
 
 // A local clock set by the test.

@@ -45,10 +45,11 @@ class DeviceLibraryChoiceTest : public testing::Test {
     }
 
     TDeviceLibraryChoice Choose(const std::string& iniText, const std::string& programFolder) {
-        return ChooseDeviceLibrary(ParseIniText(iniText), programFolder, Counter);
+        return ChooseDeviceLibrary(ParseIniText(iniText), programFolder, Counter, Sleeper);
     }
 
     TStillCounter Counter;
+    TThreadSleeper Sleeper;
     fs::path Folder;
     fs::path Before;
 };
@@ -68,6 +69,7 @@ TEST_F(DeviceLibraryChoiceTest, SimulatorWhenAbsentEmptyOrNamed) {
         const TDeviceLibraryChoice choice = Choose(text, "/nowhere");
         ASSERT_NE(choice.Library, nullptr);
         EXPECT_NE(dynamic_cast<TSimulatedBench*>(choice.Library.get()), nullptr);
+        EXPECT_EQ(choice.Bench, choice.Library.get());
         EXPECT_EQ(choice.Message, "");
     }
 }
@@ -85,6 +87,7 @@ TEST_F(DeviceLibraryChoiceTest, LoadsTheSimulatorLibraryByAbsolutePath) {
     const TDeviceLibraryChoice choice = Choose("[DEVICES]\nLIBRARY=" + kSimBenchPath, "/nowhere");
     EXPECT_EQ(choice.Message, "");
     ASSERT_NE(dynamic_cast<TSharedDeviceLibrary*>(choice.Library.get()), nullptr);
+    EXPECT_EQ(choice.Bench, nullptr) << "the bench inside a loaded library is out of reach";
     TDeviceLibrary& library = *choice.Library;
 
     const TDetection found = DetectDevices(library, 255);
@@ -168,6 +171,7 @@ TEST_F(DeviceLibraryChoiceTest, UnusableLibraryGivesNoDevicesAndAReason) {
         EXPECT_NE(choice.Message.find(c.MessagePart), std::string::npos) << choice.Message;
         ASSERT_NE(choice.Library, nullptr);
         EXPECT_NE(dynamic_cast<TNoDeviceLibrary*>(choice.Library.get()), nullptr);
+        EXPECT_EQ(choice.Bench, nullptr);
         const TDetection found = DetectDevices(*choice.Library, 255);
         EXPECT_EQ(found.DetectLabel, "Detected:\r\nNO Relays\r\nNO A/D");
         std::array<double, 16> volts{};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "hardware/ADConfiguration.h"
 #include "hardware/Detection.h"
@@ -20,6 +21,21 @@ class TManualCounter final : public TPerformanceCounter {
 
   private:
     int64_t Now = 123'456'789;
+};
+
+// Waiting moves the counter on by the time waited, as the real clock would.
+class TCounterSleeper final : public TSleeper {
+  public:
+    explicit TCounterSleeper(TManualCounter& counter) : Counter(counter) {}
+    void SleepMs(uint32_t ms) override {
+        Counter.AdvanceSecs(ms / 1000.0);
+        Waits.push_back(ms);
+    }
+
+    std::vector<uint32_t> Waits;
+
+  private:
+    TManualCounter& Counter;
 };
 
 class SimulatedBenchTest : public testing::Test {
@@ -40,11 +56,18 @@ class SimulatedBenchTest : public testing::Test {
         return settings;
     }
 
+    uint32_t ReadBack(TSimulatedBench& bench) {
+        uint32_t word = 0;
+        EXPECT_EQ(bench.DIO_ReadAll(kSimRelayIndex, &word), 0u);
+        return word;
+    }
+
     TManualCounter Counter;
+    TCounterSleeper Sleeper{Counter};
 };
 
 TEST_F(SimulatedBenchTest, DefaultBenchIsDetectedWithBothBoards) {
-    TSimulatedBench bench(TSimulatorSettings{}, Counter);
+    TSimulatedBench bench(TSimulatorSettings{}, Counter, Sleeper);
     const TDetection found = DetectDevices(bench, 255);
     EXPECT_EQ(found.RelayDevice, static_cast<int32_t>(kSimRelayIndex));
     EXPECT_EQ(found.ADDevice, static_cast<int32_t>(kSimADIndex));
@@ -54,7 +77,7 @@ TEST_F(SimulatedBenchTest, DefaultBenchIsDetectedWithBothBoards) {
 }
 
 TEST_F(SimulatedBenchTest, ChannelsFollowTheRelayWordOnceSettled) {
-    TSimulatedBench bench(TSimulatorSettings{}, Counter);
+    TSimulatedBench bench(TSimulatorSettings{}, Counter, Sleeper);
     // Relays 0 and 2 closed (bits clear), the rest open.
     Write(bench, 0xFA);
     Counter.AdvanceSecs(0.1);
@@ -70,7 +93,7 @@ TEST_F(SimulatedBenchTest, ChannelsFollowTheRelayWordOnceSettled) {
 }
 
 TEST_F(SimulatedBenchTest, SettlingFollowsElapsedTimeNotCalls) {
-    TSimulatedBench bench(Quiet(), Counter);
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
     Write(bench, 0xFE);
     EXPECT_NEAR(Scan(bench)[0], 0, 1e-12);
     Counter.AdvanceSecs(kSimSettleSecs);
@@ -82,7 +105,7 @@ TEST_F(SimulatedBenchTest, SettlingFollowsElapsedTimeNotCalls) {
     EXPECT_LT(Scan(bench)[0], 0.5);
 
     // Opening mid-way decays from where the channel had got to.
-    TSimulatedBench second(Quiet(), Counter);
+    TSimulatedBench second(Quiet(), Counter, Sleeper);
     Write(second, 0xFE);
     Counter.AdvanceSecs(kSimSettleSecs);
     Write(second, 0xFF);
@@ -96,7 +119,7 @@ TEST_F(SimulatedBenchTest, SupplyOffsetAndInitialRelaysApply) {
     settings.SupplyV[7] = -4;
     settings.OffsetV = 0.01;
     settings.RelayWord = 0x17B;  // relays 2 and 7 closed, a bit above the relays set
-    TSimulatedBench bench(settings, Counter);
+    TSimulatedBench bench(settings, Counter, Sleeper);
     // The bench starts settled: no time needs to pass.
     const std::array<double, 16> volts = Scan(bench);
     EXPECT_NEAR(volts[2], 1.2 + 0.01, 1e-12);
@@ -112,10 +135,10 @@ TEST_F(SimulatedBenchTest, SupplyOffsetAndInitialRelaysApply) {
 TEST_F(SimulatedBenchTest, NoiseIsBoundedAndSeeded) {
     TSimulatorSettings settings;
     settings.NoiseV = 0.05;
-    TSimulatedBench first(settings, Counter);
-    TSimulatedBench same(settings, Counter);
+    TSimulatedBench first(settings, Counter, Sleeper);
+    TSimulatedBench same(settings, Counter, Sleeper);
     settings.Seed += 1;
-    TSimulatedBench other(settings, Counter);
+    TSimulatedBench other(settings, Counter, Sleeper);
     const std::array<double, 16> a = Scan(first);
     const std::array<double, 16> b = Scan(first);
     EXPECT_EQ(Scan(same), a);
@@ -129,21 +152,21 @@ TEST_F(SimulatedBenchTest, NoiseIsBoundedAndSeeded) {
 TEST_F(SimulatedBenchTest, BoardsCanBeLeftOut) {
     TSimulatorSettings noRelays;
     noRelays.RelayBoard = false;
-    TSimulatedBench withoutRelays(noRelays, Counter);
+    TSimulatedBench withoutRelays(noRelays, Counter, Sleeper);
     EXPECT_EQ(DetectDevices(withoutRelays, 255).DetectLabel, "Detected:\r\nNO Relays\r\nA/D @ 1");
     uint32_t word = 0;
     EXPECT_EQ(withoutRelays.DIO_ReadAll(kSimRelayIndex, &word), kErrorDeviceNotConnected);
 
     TSimulatorSettings noAD;
     noAD.ADBoard = false;
-    TSimulatedBench withoutAD(noAD, Counter);
+    TSimulatedBench withoutAD(noAD, Counter, Sleeper);
     EXPECT_EQ(DetectDevices(withoutAD, 255).DetectLabel, "Detected:\r\nRelays @ 0\r\nNO A/D");
     std::array<double, 16> volts{};
     EXPECT_EQ(withoutAD.ADC_GetScanV(kSimADIndex, volts.data()), kErrorDeviceNotConnected);
 }
 
 TEST_F(SimulatedBenchTest, CallsToTheWrongBoardOrWithBadArgumentsFail) {
-    TSimulatedBench bench(TSimulatorSettings{}, Counter);
+    TSimulatedBench bench(TSimulatorSettings{}, Counter, Sleeper);
     uint32_t word = 0;
     std::array<double, 16> volts{};
     auto block = ADConfigBlock();
@@ -157,7 +180,7 @@ TEST_F(SimulatedBenchTest, CallsToTheWrongBoardOrWithBadArgumentsFail) {
 }
 
 TEST_F(SimulatedBenchTest, InjectedErrorsComeBackForTheNextCalls) {
-    TSimulatedBench bench(Quiet(), Counter);
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
     bench.FailNext(dcGetScanV, 42, 2);
     std::array<double, 16> volts{};
     volts.fill(-7);
@@ -185,6 +208,138 @@ TEST_F(SimulatedBenchTest, InjectedErrorsComeBackForTheNextCalls) {
     bench.FailNext(dcSetConfig, 8, 1);
     EXPECT_EQ(ConfigureAD(bench, kSimADIndex).Message, "Error 8 configuring A/D.");
     EXPECT_EQ(ConfigureAD(bench, kSimADIndex).Code, 0u);
+}
+
+TEST_F(SimulatedBenchTest, SupplyNoiseAndOffsetChangeLiveFromTheNextScan) {
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
+    Write(bench, 0xFD);  // PS2 closed
+    Counter.AdvanceSecs(0.1);
+    bench.SetSupplyV(1, 4.5);
+    EXPECT_EQ(bench.SupplyV(1), 4.5);
+    EXPECT_NEAR(Scan(bench)[1], 0.45, 1e-9);
+    bench.SetOffsetV(-0.02);
+    const std::array<double, 16> shifted = Scan(bench);
+    EXPECT_NEAR(shifted[1], 0.43, 1e-9);
+    EXPECT_NEAR(shifted[0], -0.02, 1e-12);
+
+    bench.SetNoiseV(0.05);
+    const std::array<double, 16> noisy = Scan(bench);
+    EXPECT_NE(noisy, Scan(bench));
+    for (double v : noisy) {
+        EXPECT_LE(std::abs(v + 0.02), 0.45 + 0.005);
+    }
+    EXPECT_NE(noisy[1], shifted[1]);
+    bench.SetNoiseV(-1);
+    EXPECT_EQ(bench.NoiseV(), 0);
+    EXPECT_EQ(Scan(bench), shifted);
+}
+
+TEST_F(SimulatedBenchTest, UnpluggedRelayBoardDropsItsRelaysAndPowersUpAgain) {
+    TSimulatorSettings settings = Quiet();
+    settings.RelayWord = 0xFB;  // PS3 closed at power-up
+    TSimulatedBench bench(settings, Counter, Sleeper);
+    Write(bench, 0xFA);  // PS1 closed too
+    Counter.AdvanceSecs(0.1);
+    ASSERT_TRUE(bench.RelayClosed(0));
+
+    bench.SetBoardPlugged(sbRelayBoard, false);
+    EXPECT_FALSE(bench.BoardPlugged(sbRelayBoard));
+    for (size_t relay = 0; relay < kRelayCount; ++relay) {
+        EXPECT_FALSE(bench.RelayClosed(relay)) << "relay " << relay;
+    }
+    // The channels fall as any opened relay's do, counted from the unplugging.
+    Counter.AdvanceSecs(kSimSettleSecs);
+    bench.SetBoardPlugged(sbRelayBoard, false);  // no change: the fall goes on undisturbed
+    EXPECT_NEAR(Scan(bench)[0], 0.5 * std::exp(-1.0), 1e-9);
+    EXPECT_EQ(DetectDevices(bench, 255).DetectLabel, "Detected:\r\nNO Relays\r\nA/D @ 1");
+    uint16_t word = 0xFE;
+    uint32_t readBack = 0;
+    EXPECT_EQ(bench.DIO_WriteAll(kSimRelayIndex, &word), kErrorDeviceNotConnected);
+    EXPECT_EQ(bench.DIO_ReadAll(kSimRelayIndex, &readBack), kErrorDeviceNotConnected);
+    EXPECT_EQ(bench.GetDevices(), 1u << kSimADIndex);
+
+    bench.SetBoardPlugged(sbRelayBoard, true);
+    EXPECT_EQ(ReadBack(bench), 0xFBu);
+    EXPECT_TRUE(bench.RelayClosed(2));
+    EXPECT_FALSE(bench.RelayClosed(0));
+    Counter.AdvanceSecs(0.1);
+    EXPECT_NEAR(Scan(bench)[2], 0.5, 1e-9);
+    EXPECT_EQ(DetectDevices(bench, 255).DetectLabel, "Detected:\r\nRelays @ 0\r\nA/D @ 1");
+    Write(bench, 0xFF);
+    EXPECT_FALSE(bench.RelayClosed(2));
+}
+
+TEST_F(SimulatedBenchTest, BenchStartedWithoutItsRelayBoardHoldsEveryRelayOpen) {
+    TSimulatorSettings settings = Quiet();
+    settings.RelayBoard = false;
+    settings.RelayWord = 0xFE;
+    TSimulatedBench bench(settings, Counter, Sleeper);
+    EXPECT_FALSE(bench.RelayClosed(0));
+    EXPECT_NEAR(Scan(bench)[0], 0, 1e-12);
+    bench.SetBoardPlugged(sbRelayBoard, true);
+    EXPECT_TRUE(bench.RelayClosed(0));
+}
+
+TEST_F(SimulatedBenchTest, UnpluggedADBoardFailsItsCallsUntilPluggedBack) {
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
+    bench.SetBoardPlugged(sbADBoard, false);
+    EXPECT_FALSE(bench.BoardPlugged(sbADBoard));
+    std::array<double, 16> volts{};
+    volts.fill(-7);
+    EXPECT_EQ(bench.ADC_GetScanV(kSimADIndex, volts.data()), kErrorDeviceNotConnected);
+    EXPECT_EQ(volts[0], -7);
+    EXPECT_EQ(ConfigureAD(bench, kSimADIndex).Message, "Error 1167 configuring A/D.");
+    EXPECT_EQ(DetectDevices(bench, 255).DetectLabel, "Detected:\r\nRelays @ 0\r\nNO A/D");
+    Write(bench, 0xFE);  // the relays do not depend on it
+
+    bench.SetBoardPlugged(sbADBoard, true);
+    Counter.AdvanceSecs(0.1);
+    EXPECT_NEAR(Scan(bench)[0], 0.5, 1e-9);
+    EXPECT_EQ(ConfigureAD(bench, kSimADIndex).Code, 0u);
+}
+
+TEST_F(SimulatedBenchTest, SlowedCallsWaitBeforeEveryCallAndTheChannelsSeeTheTimePass) {
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
+    uint32_t pid = 0;
+    uint32_t readBack = 0;
+    auto block = ADConfigBlock();
+    uint32_t length = kADConfigLength;
+    std::array<double, 16> volts{};
+    Write(bench, 0xFF);
+    EXPECT_TRUE(Sleeper.Waits.empty()) << "no delay: no wait at all";
+
+    bench.SetCallDelayMs(4);  // one settling time constant
+    EXPECT_EQ(bench.CallDelayMs(), 4u);
+    bench.GetDevices();
+    bench.QueryDeviceInfo(kSimRelayIndex, &pid, nullptr, nullptr, nullptr, nullptr);
+    bench.Kestrix_CloseDevice(kSimADIndex);
+    bench.DIO_ReadAll(kSimRelayIndex, &readBack);
+    bench.ADC_SetConfig(kSimADIndex, block.data(), &length);
+    bench.FailNext(dcWriteAll, 5, 1);
+    uint16_t word = 0xFE;
+    EXPECT_EQ(bench.DIO_WriteAll(kSimRelayIndex, &word), 5u) << "a failing call is slow too";
+    EXPECT_EQ(Sleeper.Waits, std::vector<uint32_t>(6, 4));
+
+    // The write closes PS1 after its wait; the scan reads after its own.
+    Write(bench, 0xFE);
+    ASSERT_EQ(bench.ADC_GetScanV(kSimADIndex, volts.data()), 0u);
+    EXPECT_NEAR(volts[0], 0.5 * (1 - std::exp(-1.0)), 1e-9);
+    EXPECT_EQ(Sleeper.Waits.size(), 8u);
+}
+
+TEST_F(SimulatedBenchTest, FailureOrdersCountDownAndACountOfZeroCancels) {
+    TSimulatedBench bench(Quiet(), Counter, Sleeper);
+    bench.FailNext(dcWriteAll, 1167, 2);
+    EXPECT_EQ(bench.FailuresLeft(dcWriteAll), 2u);
+    EXPECT_EQ(bench.FailureCode(dcWriteAll), 1167u);
+    EXPECT_EQ(bench.FailuresLeft(dcGetScanV), 0u);
+    uint16_t word = 0xFE;
+    EXPECT_EQ(bench.DIO_WriteAll(kSimRelayIndex, &word), 1167u);
+    EXPECT_EQ(bench.FailuresLeft(dcWriteAll), 1u);
+    bench.FailNext(dcWriteAll, 1167, 0);
+    EXPECT_EQ(bench.FailuresLeft(dcWriteAll), 0u);
+    EXPECT_EQ(bench.DIO_WriteAll(kSimRelayIndex, &word), 0u);
+    EXPECT_TRUE(bench.RelayClosed(0));
 }
 
 }  // namespace

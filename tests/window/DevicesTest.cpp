@@ -75,7 +75,8 @@ TEST_F(DevicesTest, FailedTareWriteReachesTheErrorBoxOnceTheHandlerIsDone) {
 }
 
 TEST_F(DevicesTest, SimulatedBenchRunsTheDefaultPlan) {
-    TSimulatedBench bench(TSimulatorSettings{}, Counter);
+    TFakeSleeper sleeper(Counter);
+    TSimulatedBench bench(TSimulatorSettings{}, Counter, sleeper);
     MakeForm(&bench);
     SettlePlan();
     EXPECT_EQ(C().DetectLabel->Caption(), "Detected:\r\nRelays @ 0\r\nA/D @ 1");

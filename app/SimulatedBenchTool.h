@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/FormTimer.h"
+#include "hardware/simulator/SimulatedBench.h"
+#include "platform/RegistryStore.h"
+#include "platform/UserFeedback.h"
+#include "ui/SimulatedBenchLink.h"
+#include "ui/SimulatedBenchPanel.h"
+
+class QObject;
+class QShortcut;
+class QWidget;
+
+namespace quillon {
+
+// Where the panel's place is stored, beside the main window's values.
+inline constexpr const char* kBenchPanelPlace = "SimBench";
+
+// The "Simulated bench" panel of the main window, for while the built-in bench is the device
+// library: F9 in the window opens it. It talks to the bench through the panel's link, polls
+// the relays while it shows, and remembers its place in the settings store.
+class TSimulatedBenchTool final : private TSimulatedBenchLink {
+  public:
+    // window, bench, registry and feedback must outlive the tool.
+    TSimulatedBenchTool(QWidget& window, TSimulatedBench& bench, TRegistryStore& registry,
+                        TUserFeedback& feedback, const TTimerFactory& makeTimer);
+    ~TSimulatedBenchTool();
+    TSimulatedBenchTool(const TSimulatedBenchTool&) = delete;
+    TSimulatedBenchTool& operator=(const TSimulatedBenchTool&) = delete;
+
+    // Shows the panel, made at the first call at its stored place, and brings it to the front.
+    void Open();
+    // None until the first Open.
+    TSimulatedBenchPanel* Panel() const { return Panel_; }
+
+  private:
+    void MakePanel();
+    void PanelEvent(int type);
+    void PollTimeTimer();
+    void PlaceTimeTimer();
+    // Stores the panel's place when it differs from the one stored last.
+    void SavePlace();
+
+    // TSimulatedBenchLink
+    double SupplyV(int32_t relay) const override;
+    void SetSupplyV(int32_t relay, double volts) override;
+    double NoiseV() const override { return Bench.NoiseV(); }
+    void SetNoiseV(double volts) override { Bench.SetNoiseV(volts); }
+    double OffsetV() const override { return Bench.OffsetV(); }
+    void SetOffsetV(double volts) override { Bench.SetOffsetV(volts); }
+    bool RelayClosed(int32_t relay) const override;
+    bool BoardPlugged(TBenchBoard board) const override;
+    void SetBoardPlugged(TBenchBoard board, bool plugged) override;
+    int32_t OperationCount() const override;
+    std::string OperationName(int32_t operation) const override;
+    void FailNext(int32_t operation, uint32_t code, uint32_t count) override;
+    uint32_t FailuresLeft(int32_t operation) const override;
+    uint32_t FailureCode(int32_t operation) const override;
+    uint32_t CallDelayMs() const override { return Bench.CallDelayMs(); }
+    void SetCallDelayMs(uint32_t ms) override { Bench.SetCallDelayMs(ms); }
+
+    QWidget& Window;
+    TSimulatedBench& Bench;
+    TRegistryStore& Registry;
+    TUserFeedback& Feedback;
+    std::unique_ptr<TFormTimer> PollTime;   // while the panel shows
+    std::unique_ptr<TFormTimer> PlaceTime;  // a while after the panel last moved
+    QPointer<QShortcut> OpenKey;
+    QPointer<TSimulatedBenchPanel> Panel_;
+    std::unique_ptr<QObject> PanelWatch;
+    QRect SavedPlace;
+};
+
+}  // namespace quillon

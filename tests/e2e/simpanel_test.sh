@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with the simulated bench's panel: F9 opens it; PS1 typed into it
+# out of tolerance halts the run after its first row, typed back and resumed the run logs on;
+# the panel's place comes back at the next start, which opens it with --simulated-bench. With
+# the bench loaded as a shared library there is no panel to open.
+set -euo pipefail
+program="$1"
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+cd "$E2E_DIR/work"
+
+store="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
+settings="$store/settings.json"
+mkdir -p "$store"
+dword() { printf '"%s": {"type": "REG_DWORD", "data": %s}' "$1" "$2"; }
+cat >"$settings" <<JSON
+{ $(dword RepeatCycleSecs 2), $(dword CountdownTotalSecs 600), $(dword ViewCycles 1),
+  $(dword PSCount 1), $(dword PS1.On 0), $(dword PS1.Off 1) }
+JSON
+printf '[GENERAL]\nPSMAX=1\n[SIMULATOR]\nNOISE=0\n' >Quillon_6.ini
+
+# A stored whole number, as the settings file's indented JSON holds it; empty when absent.
+stored() {
+    grep -A3 "\"$1\": {" "$settings" | sed -n 's/.*"data": \(-\{0,1\}[0-9]*\).*/\1/p' | head -n1
+}
+stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
+rows() {
+    local log
+    log="$(ls Log*.csv 2>/dev/null | head -n1 || true)"
+    if [[ -n "$log" ]]; then tail -n +2 "$log" | wc -l; else echo 0; fi
+}
+rows_reach() { [[ "$(rows)" -ge "$1" ]]; }
+# PS1's Set and Read fields of the last row.
+last_row() { tail -n1 Log*.csv | cut -d, -f5,6; }
+start_program() {
+    "$program" "$@" >"$E2E_DIR/program.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+}
+stop_program() {
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+# Types a value over the focused field of the panel and enters it.
+type_value() {
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type "$1"
+    xdotool key Return
+}
+click_resume() {
+    xdotool mousemove --window "$1" 740 $(($2 - 289 + 116)) click 1
+}
+panel_xy() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+
+start_program
+window="$(e2e_wait_window "Vandrel Quillon 6")"
+xdotool windowfocus --sync "$window"
+xdotool key F9
+panel="$(e2e_wait_window "Simulated bench")"
+# F9 leaves the panel active with PS1's supply, its first field, focused.
+type_value 6
+e2e_click_start "$window"
+e2e_wait_for 5 "row logged after Start" rows_reach 1
+[[ "$(last_row)" == "5,6" ]] || e2e_fail "PS1 typed as 6 V should read 6: $(last_row)"
+
+# Halted: no second row comes while PS1 is out of tolerance. A row each 2 s would come by now.
+sleep 3
+[[ "$(rows)" == 1 ]] || e2e_fail "the run should have halted after one row: $(rows) rows"
+# The click on Start gave the main window the focus; the panel keeps its focused field.
+xdotool windowfocus --sync "$panel"
+type_value 5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_resume "$window" "$HEIGHT"
+e2e_wait_for 6 "rows after Resume" rows_reach 3
+[[ "$(last_row)" == "5,5" ]] || e2e_fail "PS1 back at 5 V should read 5: $(last_row)"
+
+# Moved, the panel's place is stored once it stands still, beside the main window's values.
+xdotool windowmove "$panel" 100 60
+e2e_wait_for 5 "the panel's place stored" stored_is SimBench.X 100
+stored_is SimBench.Y 60 || e2e_fail "SimBench.Y is $(stored SimBench.Y)"
+stop_program
+
+start_program --simulated-bench
+panel="$(e2e_wait_window "Simulated bench")"
+[[ "$(panel_xy "$panel")" == "100 60" ]] || e2e_fail "panel opened at $(panel_xy "$panel")"
+stop_program
+
+# The same bench from a shared library: the program cannot reach into it, so it offers no
+# panel and says so for the option.
+printf '[GENERAL]\nPSMAX=1\n[DEVICES]\nLIBRARY=libquillon_simbench.so\n' >Quillon_6.ini
+start_program --simulated-bench
+window="$(e2e_wait_window "Vandrel Quillon 6")"
+said_no_panel() { grep -q -- "--simulated-bench: the device library is not" "$E2E_DIR/program.log"; }
+e2e_wait_for 5 "the option refused" said_no_panel
+# F9 typed into the Customer field, then a letter: once the letter is saved, the F9 before it
+# has been handled.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 250 $((HEIGHT - 289 + 18)) click 1
+xdotool key F9
+xdotool type z
+customer_is_z() { grep -A3 '"CustomerStr": {' "$settings" | grep -q '"data": "z"'; }
+e2e_wait_for 5 "the Customer field saved" customer_is_z
+[[ -z "$(e2e_shown_window "Simulated bench")" ]] || e2e_fail "a panel on a loaded library"
+stop_program
+echo "simpanel: passed"
