@@ -15,6 +15,7 @@
 
 #include "app/MainForm.h"
 #include "hardware/simulator/SimulatedBench.h"
+#include "platform/Sleeper.h"
 #include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/ManualTimers.h"
 #include "tests/common/SlowDisk.h"
@@ -42,7 +43,8 @@ void SlowDiskTick(benchmark::State& state) {
         return;
     }
     TSteppedCounter counter;
-    TSimulatedBench bench(TSimulatorSettings{}, counter);
+    TThreadSleeper sleeper;  // the bench's calls are not slowed: it never waits
+    TSimulatedBench bench(TSimulatorSettings{}, counter, sleeper);
     TSystemClock clock;
     TJsonRegistryStore registry(folder + "/settings.json");
     TSilentFeedback feedback;

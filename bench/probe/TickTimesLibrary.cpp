@@ -10,12 +10,14 @@
 #include "hardware/DeviceLibraryCalls.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/IniFile.h"
+#include "platform/Sleeper.h"
 
 namespace quillon {
 namespace {
 
 TMonotonicCounter Clock;
-TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock);
+TThreadSleeper Sleeper;
+TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock, Sleeper);
 
 class TScanTimes {
   public:
