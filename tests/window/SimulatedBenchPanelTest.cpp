@@ -226,7 +226,11 @@ TEST_F(BenchPanelTest, UnpluggedADBoardHaltsTheRunAndIsMissedByDetection) {
     EXPECT_FALSE(Bench.BoardPlugged(sbADBoard));
     Tick();
     EXPECT_EQ(USBReport(), "Error 1167 reading from A/D (will retry).");
-    EXPECT_EQ(Report(), std::string("PS1, expected 5V, got 0V") + kFaultEnd + kResetting);
+    EXPECT_FALSE(F().Run().Halted) << "a failed scan judges nothing";
+    TickTo(1.8);  // a second of failed scans
+    EXPECT_EQ(Report(), std::string("A/D not answering: Error 1167 reading from A/D") + kFaultEnd +
+                            kResetting);
+    Recover();  // PS2, closed at second 1
     Recover();
     EXPECT_TRUE(ResetResumeEnabled());
 
