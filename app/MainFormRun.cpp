@@ -120,8 +120,9 @@ void TMainForm::ShowLogReport() {
     if (!LogWriter) {
         return;
     }
-    if (const std::optional<std::string> report = LogWriter->TakeReport()) {
-        SetUSBReport(*report);
+    const std::vector<TCsvReport> reports = LogWriter->TakeReports();
+    if (!reports.empty()) {
+        SetUSBReport(reports.back().Text);
     }
 }
 
