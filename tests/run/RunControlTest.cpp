@@ -4,6 +4,7 @@
 
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
+#include "tests/common/KeptRecord.h"
 #include "tests/common/SettledPlan.h"
 
 namespace quillon {
@@ -80,9 +81,13 @@ struct TRunRig {
     TFakeCounter Counter;
     TFakeFeedback Feedback;
     TFakeRunWindow Window;
+    TFakeClock Clock;
+    TKeptRecord Record;
+    TRunRecorder Recorder{
+        TRunRecorderContext{Clock, Counter, Run, [this] { return Window.TestTime; }, Record}};
     float TickPeriod = 1.0f / (1 << 24);
     int64_t HalfSecondTicks = (int64_t{1} << 24) / 2;
-    TRunControl Control{TRunContext{Plan, Bench, Run, Devices, Counter, Feedback, Window,
+    TRunControl Control{TRunContext{Plan, Bench, Run, Devices, Counter, Feedback, Window, Recorder,
                                     TickPeriod, HalfSecondTicks}};
 };
 
@@ -161,6 +166,55 @@ TEST(RunControl, EndWithARelayClosedWaitsForTheRecoveryThenRestoresTheWindow) {
     EXPECT_EQ(t.Window.Progress, 0);
     EXPECT_EQ(t.Window.Report, "");
     EXPECT_EQ(t.Window.Completed, "");
+}
+
+TEST(RunControl, EachRelayOutOfToleranceIsToldInARowOfItsOwn) {
+    TRunRig t;
+    t.Control.GoButtonClick();
+    t.TickFor(1.6);
+    t.Devices.Scan[0] = 0.3;
+    t.Devices.Scan[1] = 0.52;
+    t.Tick();
+    t.Control.RecoverTimeTimer();
+    t.Control.RecoverTimeTimer();
+    t.Control.ResetButtonClick();
+    const std::vector<std::string> told = t.Record.Told();
+    ASSERT_EQ(told.size(), 5u);
+    EXPECT_EQ(told[0].substr(0, 9), "Started||");
+    EXPECT_EQ(std::vector<std::string>(told.begin() + 1, told.end()),
+              (std::vector<std::string>{
+                  "Halted|PS1|PS1, expected 5V, got 3V, limits 4.9V to 5.1V",
+                  "Halted|PS2|PS2, expected 5V, got 5.2V, limits 4.9V to 5.1V",
+                  "Relays opened||Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)",
+                  "Reset||Run time back to 0:00:00, the cycle starts again",
+              }));
+    EXPECT_EQ(t.Record.Events[1].RunSecs, 1);
+    EXPECT_EQ(t.Record.Events[4].RunSecs, 1) << "stamped before the run time goes back";
+}
+
+// The overall time is up with relays closed: End clicked while they are opened does not make
+// it the operator's end.
+TEST(RunControl, ARunOutOfTimeEndsByTimeThoughEndIsClickedWhileTheRelaysOpen) {
+    TRunRig t;
+    t.Plan.CountdownTotalSecs = 2;
+    t.Control.GoButtonClick();
+    t.TickFor(2);
+    ASSERT_EQ(t.Run.PendingAction, paEnd);
+    t.Control.StopButtonClick();
+    t.Control.RecoverTimeTimer();
+    t.Control.RecoverTimeTimer();
+    ASSERT_FALSE(t.Window.TestTime);
+    const std::vector<std::string> told = t.Record.Told();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1], "Relays opened||Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)");
+    EXPECT_EQ(told[2], "Ended by time||Overall time 0:00:02, 0 log rows");
+    EXPECT_EQ(t.Record.Events[2].RunSecs, 2);
+
+    t.Control.GoButtonClick();
+    t.Tick();
+    t.Control.StopButtonClick();
+    t.Control.RecoverTimeTimer();
+    EXPECT_EQ(t.Record.Told().back(), "Ended by operator||Overall time 0:00:02, 0 log rows");
 }
 
 }  // namespace
