@@ -44,7 +44,7 @@ class TRunControl {
   private:
     // Halts the run with a fault report and opens the relays before Reset or Resume.
     void ReportFault(const std::string& text);
-    // Halts on the relays of faults out of tolerance: a row of the record for each.
+    // Halts on the relays out of tolerance in faults, each told in a row of its own.
     void ReportVoltageFault(uint16_t faults);
     void WaitForRelays(TPendingAction action);
     // What Reset and Resume share: the cycle from its second 0, the fault cleared.
