@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
+#include "ui/TimingTableTexts.h"
 
 namespace quillon {
 
@@ -17,6 +18,11 @@ constexpr int32_t kLargestClientSide = 16384;
 constexpr int kCorrectDragTimeMs = 1;
 constexpr int kTestTimeMs = 15;
 constexpr int kRecoverTimeMs = 1000;
+
+// Every change of the table on screen costs a frame through the window system, several times
+// the drawing itself: a run's readings, new at every tick, reach the table ten times a second,
+// as fast as anyone reads a changing digit.
+constexpr int64_t kTableRefreshesPerSec = 10;
 
 }  // namespace
 
@@ -38,7 +44,7 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
-    Diagram = new TDiagramWidget(this, *this);
+    Diagram = new TDiagramWidget(this, *this, [this] { RequestTableRepaint(); });
     C = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
@@ -71,6 +77,7 @@ void TMainForm::FormCreate() {
     const int64_t frequency = Services_.Counter.Frequency();
     TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
     HalfSecondTicks = frequency / 2;
+    TableRefreshTicks = frequency / kTableRefreshesPerSec;
     DateTimeFormat = MakeDateTimeFormat(Services_.Locale);
 
     Settings = TTestPlan{};
@@ -156,6 +163,20 @@ void TMainForm::UpdateViewLabel() {
 
 void TMainForm::RequestDiagramRepaint() {
     Diagram->RequestRepaint();
+    // Also when the diagram's picture stands still: the readings in the table move every tick.
+    RequestTableRepaint();
+}
+
+void TMainForm::RequestTableRepaint() {
+    const bool running = TestTime->Enabled();
+    if (!running) {
+        TableReadingsDue = INT64_MIN;  // a run's first tick shows its readings at once
+    } else if (const int64_t now = Services_.Counter.Count(); now >= TableReadingsDue) {
+        TableReadings = Run.Readings;
+        TableReadingsDue = now + TableRefreshTicks;
+    }
+    C.TimePaint->RequestRepaint(
+        TimingTableTexts(Settings, running, TableReadings, Services_.Locale));
 }
 
 void TMainForm::WriteSingleSetting(const std::function<void()>& write) {

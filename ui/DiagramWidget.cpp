@@ -4,8 +4,9 @@
 
 namespace quillon {
 
-TDiagramWidget::TDiagramWidget(QWidget* parent, const TDiagramSource& source)
-    : QWidget(parent), Source_(source) {}
+TDiagramWidget::TDiagramWidget(QWidget* parent, const TDiagramSource& source,
+                               std::function<void()> redrawn)
+    : QWidget(parent), Source_(source), Redrawn_(std::move(redrawn)) {}
 
 void TDiagramWidget::RequestRepaint() {
     if (View_.RequestRepaint(DiagramInputs(width(), height(), Source_.DiagramPlan(),
@@ -19,9 +20,13 @@ void TDiagramWidget::resizeEvent(QResizeEvent*) {
 }
 
 void TDiagramWidget::paintEvent(QPaintEvent*) {
-    View_.Paint(width(), height(), Source_.DiagramPlan(), Source_.RunActive(), Source_.CycleSecs());
+    const bool redrew = View_.Paint(width(), height(), Source_.DiagramPlan(), Source_.RunActive(),
+                                    Source_.CycleSecs());
     QPainter painter(this);
     View_.CopyTo(painter);
+    if (redrew) {
+        Redrawn_();
+    }
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "model/TestPlan.h"
 #include "ui/DiagramView.h"
@@ -22,7 +23,8 @@ class TDiagramSource {
 // it at the paint after a request found it out of date, and copies it at every paint.
 class TDiagramWidget : public QWidget {
   public:
-    TDiagramWidget(QWidget* parent, const TDiagramSource& source);
+    // redrawn runs after every redraw of the picture, whatever brought it about.
+    TDiagramWidget(QWidget* parent, const TDiagramSource& source, std::function<void()> redrawn);
 
     // Marks the picture out of date and asks for a paint, unless the picture already shows
     // what it would draw: a burst of requests costs at most one redraw.
@@ -36,6 +38,7 @@ class TDiagramWidget : public QWidget {
 
   private:
     const TDiagramSource& Source_;
+    std::function<void()> Redrawn_;
     TDiagramView View_;
 };
 
