@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # CPU use of the real program under Xvfb on its simulated bench: idle with a valid plan, then
-# during a run, each over $1 seconds (default 30). Run after scripts/build.sh.
+# during a run, each over $1 seconds (default 30), with $2 relays in use (1 to 8, default 8).
+# Run after scripts/build.sh.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
+relays="${2:-8}"
 source "$top/tests/e2e/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
+# With no stored settings the relay count follows the INI file's limit.
+printf '[GENERAL]\nPSMAX=%s\n' "$relays" >Quillon_6.ini
 
 "$top/build/app/quillon6" >/dev/null 2>&1 &
 pid=$!
@@ -24,7 +28,9 @@ cpu_percent() {
     awk -v d="$((after - before))" -v t="$ticks" -v s="$1" 'BEGIN {printf "%.2f", 100 * d / t / s}'
 }
 
-echo "idle: $(cpu_percent "$seconds")% of one core over ${seconds}s"
+echo "idle: $(cpu_percent "$seconds")% of one core over ${seconds}s, $relays relays"
 xdotool mousemove --window "$window" 740 244 click 1  # Start
 sleep 1
-echo "run:  $(cpu_percent "$seconds")% of one core over ${seconds}s"
+echo "run:  $(cpu_percent "$seconds")% of one core over ${seconds}s, $relays relays"
+# The log's first row falls due within the first cycle: proof that the run was running.
+compgen -G "Log*.csv" >/dev/null || e2e_fail "the run did not start"
