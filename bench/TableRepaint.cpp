@@ -18,6 +18,14 @@ namespace {
 constexpr int32_t kTableWidth = 321;
 constexpr int32_t kTableHeight = 145;
 
+// The window's narrow font, which the table draws in.
+QFont WindowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), font.family()});
+    font.setPixelSize(11);
+    return font;
+}
+
 TTestPlan EightRelays() {
     TTestPlan plan;
     plan.PSMAX = kRelayCount;
@@ -38,6 +46,7 @@ void TableRepaint(benchmark::State& state) {
     std::array<double, kChannelCount> readings{};
     TScanBitmap bitmap;
     bitmap.Canvas().SetBrushColor(kTableFace);
+    bitmap.Canvas().SetFont(WindowFont());
     bitmap.SetSize(kTableWidth, kTableHeight);
     TTableTexts shown = TimingTableTexts(plan, true, readings, locale);
     DrawTimingTable(bitmap, {}, shown);
@@ -61,6 +70,7 @@ void TableFirstPaint(benchmark::State& state) {
     std::array<double, kChannelCount> readings{};
     TScanBitmap bitmap;
     bitmap.Canvas().SetBrushColor(kTableFace);
+    bitmap.Canvas().SetFont(WindowFont());
     QImage screen(kTableWidth, kTableHeight, QImage::Format_RGB32);
     int64_t tick = 0;
     for (auto _ : state) {

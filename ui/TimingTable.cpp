@@ -10,6 +10,9 @@ TTimingTable::TTimingTable(QWidget* parent, const QRect& place) : QWidget(parent
     setGeometry(place);
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
     TableBitmap_.Canvas().SetBrushColor(kTableFace);
+    // The window's font, as its controls have: the application's default is wide enough to cut
+    // titles such as "Open Before" at their cell's edges.
+    TableBitmap_.Canvas().SetFont(font());
     TableBitmap_.SetSize(place.width(), place.height());
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/QtColors.h"
 #include "tests/window/RunFixture.h"
+#include "ui/TimingTablePicture.h"
 
 namespace quillon {
 namespace {
@@ -82,6 +84,22 @@ TEST_F(TableRepaintTest, ARedrawTheDiagramStartsItselfRepaintsTheTable) {
     Form->resize(900, 513);                // the diagram redraws at its next paint
     Form->grab();
     EXPECT_EQ(Cell(1, 0), "Main");
+}
+
+// In the window's narrow font the widest title fits its cell: no ink at the cell's edges.
+TEST_F(TableRepaintTest, TitlesFitTheirCellsInTheWindowsFont) {
+    MakeForm();
+    SettlePlan();
+    const QImage table = TableOnScreen();
+    const QRgb face = ToQRgb(kTableFace);
+    for (int32_t column = 0; column < 4; ++column) {
+        int32_t edgeInk = 0;
+        for (int32_t y = 0; y < kCellHeight; ++y) {
+            edgeInk += table.pixel(column * kCellWidth, y) != face ? 1 : 0;
+            edgeInk += table.pixel(column * kCellWidth + kCellWidth - 1, y) != face ? 1 : 0;
+        }
+        EXPECT_EQ(edgeInk, 0) << Cell(0, column).toStdString();
+    }
 }
 
 }  // namespace
