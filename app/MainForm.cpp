@@ -6,7 +6,6 @@
 #include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
-#include "ui/TimingTableTexts.h"
 
 namespace quillon {
 
@@ -19,10 +18,9 @@ constexpr int kCorrectDragTimeMs = 1;
 constexpr int kTestTimeMs = 15;
 constexpr int kRecoverTimeMs = 1000;
 
-// Every change of the table on screen costs a frame through the window system, several times
-// the drawing itself: a run's readings, new at every tick, reach the table ten times a second,
-// as fast as anyone reads a changing digit.
-constexpr int64_t kTableRefreshesPerSec = 10;
+// How often a run's readings reach the table: as often as a meter's display changes, about as
+// fast as anyone reads a changing digit.
+constexpr int64_t kTableRefreshesPerSec = 5;
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void TMainForm::FormCreate() {
     const int64_t frequency = Services_.Counter.Frequency();
     TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
     HalfSecondTicks = frequency / 2;
-    TableRefreshTicks = frequency / kTableRefreshesPerSec;
+    TableFeed = TTableFeed(frequency / kTableRefreshesPerSec);
     DateTimeFormat = MakeDateTimeFormat(Services_.Locale);
 
     Settings = TTestPlan{};
@@ -169,14 +167,11 @@ void TMainForm::RequestDiagramRepaint() {
 
 void TMainForm::RequestTableRepaint() {
     const bool running = TestTime->Enabled();
-    if (!running) {
-        TableReadingsDue = INT64_MIN;  // a run's first tick shows its readings at once
-    } else if (const int64_t now = Services_.Counter.Count(); now >= TableReadingsDue) {
-        TableReadings = Run.Readings;
-        TableReadingsDue = now + TableRefreshTicks;
+    std::optional<TTableTexts> texts = TableFeed.Request(
+        Settings, running, Run.Readings, running ? Services_.Counter.Count() : 0, Services_.Locale);
+    if (texts) {
+        C.TimePaint->RequestRepaint(std::move(*texts));
     }
-    C.TimePaint->RequestRepaint(
-        TimingTableTexts(Settings, running, TableReadings, Services_.Locale));
 }
 
 void TMainForm::WriteSingleSetting(const std::function<void()>& write) {

@@ -2,8 +2,6 @@
 
 #include <QLocale>
 #include <QWidget>
-#include <array>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +25,7 @@
 #include "run/RunWindow.h"
 #include "support/TintProgresses.h"
 #include "ui/DiagramWidget.h"
+#include "ui/TableFeed.h"
 
 namespace quillon {
 
@@ -77,7 +76,7 @@ class TMainForm : public QWidget,
     void ViewTrackChange();
     void UpdateViewTrackMax();
     void UpdateViewLabel();
-    // The table's texts from the plan and the readings, to be shown at its next paint.
+    // Hands the table new texts from the plan and the readings, when there are any.
     void RequestTableRepaint();
     // Runs a write of a single setting; a failure reaches the error box once the handler
     // that met it is done.
@@ -126,11 +125,7 @@ class TMainForm : public QWidget,
     TRunState Run;
     float TickPeriod = 0;
     int64_t HalfSecondTicks = 0;
-    // The readings the timing table shows during a run, taken afresh at most every
-    // TableRefreshTicks counts.
-    std::array<double, kChannelCount> TableReadings{};
-    int64_t TableRefreshTicks = 0;
-    int64_t TableReadingsDue = INT64_MIN;
+    TTableFeed TableFeed;
     QString DateTimeFormat;
     // True while an edge of the diagram is dragged; Start is refused meanwhile.
     bool Dragging_ = false;

@@ -7,6 +7,9 @@
 namespace quillon {
 namespace {
 
+// Just over the fifth of a second in which the table takes a run's readings once.
+constexpr double kRefreshTick = 13.0 / 64;
+
 class TableRepaintTest : public RunTest {
   protected:
     const TTableTexts& Texts() const { return C().TimePaint->Texts(); }
@@ -21,7 +24,7 @@ class TableRepaintTest : public RunTest {
 
 TEST_F(TableRepaintTest, ReadingsFollowTheTicksWhileTheDiagramStandsStill) {
     Start();
-    Tick(0.125);
+    Tick(kRefreshTick);
     Form->grab();  // the run's first pictures
     ASSERT_FALSE(F().Diagram().DiagramDirty);
     QImage before = TableOnScreen();
@@ -31,7 +34,7 @@ TEST_F(TableRepaintTest, ReadingsFollowTheTicksWhileTheDiagramStandsStill) {
     } steps[] = {{0.5012, "5.012"}, {0.4987, "4.987"}, {0.5, "5.000"}, {0.5031, "5.031"}};
     for (const auto& step : steps) {
         Devices.Scan[0] = step.Scan;
-        Tick(0.125);
+        Tick(kRefreshTick);
         EXPECT_FALSE(F().Diagram().DiagramDirty) << "the time line is still on its pixel";
         EXPECT_TRUE(C().TimePaint->TableDirty());
         EXPECT_EQ(Cell(1, 4), step.Shown);
@@ -42,14 +45,14 @@ TEST_F(TableRepaintTest, ReadingsFollowTheTicksWhileTheDiagramStandsStill) {
     }
 }
 
-TEST_F(TableRepaintTest, ReadingsReachTheTableTenTimesASecond) {
+TEST_F(TableRepaintTest, ReadingsReachTheTableFiveTimesASecond) {
     Start();
     Tick();
     ASSERT_EQ(Cell(1, 4), "5.000");
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= 13; ++k) {
         Devices.Scan[0] = 0.5 + 0.001 * k;
-        Tick();  // 1/64 s: six ticks stay under a tenth of a second, the seventh does not
-        EXPECT_EQ(Cell(1, 4), k < 7 ? "5.000" : "5.070") << k;
+        Tick();  // 1/64 s: twelve ticks stay under a fifth of a second, the thirteenth does not
+        EXPECT_EQ(Cell(1, 4), k < 13 ? "5.000" : "5.130") << k;
     }
 }
 
@@ -78,12 +81,12 @@ TEST_F(TableRepaintTest, ARedrawTheDiagramStartsItselfRepaintsTheTable) {
     MakeForm();
     SettlePlan();
     EXPECT_EQ(Texts().size(), 7u);
-    EXPECT_EQ(Cell(1, 0), "PS1");
+    EXPECT_EQ(Cell(1, 2), "16s");
     Form->grab();
-    F().Settings().Plan[0].Name = "Main";  // no request
-    Form->resize(900, 513);                // the diagram redraws at its next paint
+    F().Settings().Plan[0].Off = 20;  // no request
+    Form->resize(900, 513);           // the diagram redraws at its next paint
     Form->grab();
-    EXPECT_EQ(Cell(1, 0), "Main");
+    EXPECT_EQ(Cell(1, 2), "20s");
 }
 
 // In the window's narrow font the widest title fits its cell: no ink at the cell's edges.
