@@ -73,8 +73,7 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
     c.RelaysEdit = MakeEdit(panel, {224, 72, 25, 24});
     c.RelaysUpButton = MakeButton(panel, {248, 72, 17, 12}, "/\\");
     c.RelaysDnButton = MakeButton(panel, {248, 84, 17, 12}, "\\/");
-    c.TimePaint = new TTimingTable(panel);
-    c.TimePaint->setGeometry(272, 72, 321, 145);
+    c.TimePaint = new TTimingTable(panel, {272, 72, 321, 145});
     c.ViewLabel = MakeCentredLabel(panel, {344, 8, 153, 17});
     c.ViewTrack = new TTrackBar(panel);
     c.ViewTrack->setGeometry(344, 24, 153, 25);
