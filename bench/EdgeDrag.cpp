@@ -69,7 +69,7 @@ class TBenchWindow final : public TDiagramSource, public TEdgeDragHost {
 // paint it asked for, the copy into the window's backing store included.
 void BM_DragThroughTheWidget(benchmark::State& state) {
     TBenchWindow window;
-    TDiagramWidget widget(nullptr, window, window);
+    TDiagramWidget widget(nullptr, window, window, [] {});
     widget.resize(kWidth, kHeight);
     widget.show();
     QApplication::processEvents();
