@@ -3,10 +3,8 @@
 // Also the first paint, which draws every cell of a fresh bitmap.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
 
 #include "model/TestPlan.h"
 #include "ui/TimingTablePicture.h"
@@ -89,12 +87,3 @@ BENCHMARK(TableFirstPaint)
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
