@@ -16,8 +16,8 @@ printf '[GENERAL]
 PSMAX=%s
 ' "$relays" >Quillon_6.ini
 if [[ -n "$settings" ]]; then
-    mkdir -p "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
-    cp "$settings" "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
+    mkdir -p "$(dirname "$E2E_SETTINGS")"
+    cp "$settings" "$E2E_SETTINGS"
 fi
 
 "$top/build/app/quillon6" >/dev/null 2>&1 &
