@@ -37,9 +37,9 @@ TEST(FileFacts, HandleAndNameReachTheSameFileAndTheHandleSeesItCutShort) {
     EXPECT_EQ(NamedFileFacts(Folder / "missing.csv").Error,
               static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
 
-    const TFileOpenResult Cutter =
-        OpenFileHandle(Path, {kGenericWrite, kFileShareRead | kFileShareWrite, fdOpenExisting,
-                              kFileAttributeNormal});
+    const TFileOpenResult Cutter = OpenFileHandle(
+        Path,
+        {kGenericWrite, kFileShareRead | kFileShareWrite, fdOpenExisting, kFileAttributeNormal});
     ASSERT_NE(Cutter.Handle, kInvalidHandle) << SystemErrorText(Cutter.Error);
     THandleStream CutterStream(Cutter.Handle);
     ASSERT_TRUE(CutterStream.SetSize(4));
