@@ -3,7 +3,7 @@
 namespace quillon {
 
 std::string LockFailureText(const std::string& place, const std::string& systemText) {
-    return "Quillon_6 cannot tell whether another copy is running: its lock file cannot be made "
+    return "Quillon_6 cannot tell whether another copy is running: its lock cannot be made "
            "in " +
            place + ": " + systemText + ".";
 }

@@ -17,6 +17,10 @@ constexpr int kCorrectDragTimeMs = 1;
 constexpr int kTestTimeMs = 15;
 constexpr int kRecoverTimeMs = 1000;
 
+// How often a run's readings reach the table: as often as a meter's display changes, about as
+// fast as anyone reads a changing digit.
+constexpr int64_t kTableRefreshesPerSec = 5;
+
 }  // namespace
 
 TMainForm::TMainForm(TMainFormServices services)
@@ -39,7 +43,7 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
-    Diagram = new TDiagramWidget(this, *this, *this);
+    Diagram = new TDiagramWidget(this, *this, *this, [this] { RequestTableRepaint(); });
     C = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
@@ -80,6 +84,7 @@ void TMainForm::FormCreate() {
     const int64_t frequency = Services_.Counter.Frequency();
     TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
     HalfSecondTicks = frequency / 2;
+    TableFeed = TTableFeed(frequency / kTableRefreshesPerSec);
     DateTimeFormat = MakeDateTimeFormat(Services_.Locale);
 
     Settings = TTestPlan{};
@@ -180,6 +185,17 @@ void TMainForm::DragBegan() {
 
 void TMainForm::RequestDiagramRepaint() {
     Diagram->RequestRepaint();
+    // Also when the diagram's picture stands still: the readings in the table move every tick.
+    RequestTableRepaint();
+}
+
+void TMainForm::RequestTableRepaint() {
+    const bool running = TestTime->Enabled();
+    std::optional<TTableTexts> texts = TableFeed.Request(
+        Settings, running, Run.Readings, running ? Services_.Counter.Count() : 0, Services_.Locale);
+    if (texts) {
+        C.TimePaint->RequestRepaint(std::move(*texts));
+    }
 }
 
 void TMainForm::WriteSingleSetting(const std::function<void()>& write) {

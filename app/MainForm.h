@@ -29,6 +29,7 @@
 #include "run/RunWindow.h"
 #include "support/TintProgresses.h"
 #include "ui/DiagramWidget.h"
+#include "ui/TableFeed.h"
 
 namespace quillon {
 
@@ -103,6 +104,8 @@ class TMainForm : public QWidget,
 
     void UpdateViewTrackMax();
     void UpdateViewLabel();
+    // Hands the table new texts from the plan and the readings, when there are any.
+    void RequestTableRepaint();
     // Runs a write of a single setting; a failure reaches the error box once the handler
     // that met it is done.
     void WriteSingleSetting(const std::function<void()>& write);
@@ -167,6 +170,7 @@ class TMainForm : public QWidget,
     TRunState Run;
     float TickPeriod = 0;
     int64_t HalfSecondTicks = 0;
+    TTableFeed TableFeed;
     QString DateTimeFormat;
     std::unique_ptr<TFormTimer> CorrectDragTime;
     std::unique_ptr<TFormTimer> TestTime;

@@ -17,6 +17,14 @@ TLabel* MakeCentredLabel(QWidget* parent, QRect place, const char* caption = "")
     return MakeLabel(parent, place, caption, Qt::AlignHCenter | Qt::AlignTop);
 }
 
+// A centred label for a locale's texts, which may need a smaller font to fit.
+TFittingLabel* MakeFittingLabel(QWidget* parent, QRect place) {
+    auto* label = new TFittingLabel(parent);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
 QLineEdit* MakeEdit(QWidget* parent, QRect place) {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(place);
@@ -65,8 +73,7 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
     c.RelaysEdit = MakeEdit(panel, {224, 72, 25, 24});
     c.RelaysUpButton = MakeButton(panel, {248, 72, 17, 12}, "/\\");
     c.RelaysDnButton = MakeButton(panel, {248, 84, 17, 12}, "\\/");
-    c.TimePaint = new TTimingTable(panel);
-    c.TimePaint->setGeometry(272, 72, 321, 145);
+    c.TimePaint = new TTimingTable(panel, {272, 72, 321, 145});
     c.ViewLabel = MakeCentredLabel(panel, {344, 8, 153, 17});
     c.ViewTrack = new TTrackBar(panel);
     c.ViewTrack->setGeometry(344, 24, 153, 25);
@@ -75,8 +82,8 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
     c.DonePanel->setGeometry(504, 0, 193, 49);
     c.DonePanel->hide();
     c.CountdownLabel = MakeCentredLabel(c.DonePanel, {0, 0, 193, 17});
-    c.DoneCycleLabel = MakeCentredLabel(c.DonePanel, {0, 16, 193, 17});
-    c.DoneAllLabel = MakeCentredLabel(c.DonePanel, {0, 32, 193, 17});
+    c.DoneCycleLabel = MakeFittingLabel(c.DonePanel, {0, 16, 193, 17});
+    c.DoneAllLabel = MakeFittingLabel(c.DonePanel, {0, 32, 193, 17});
     c.CompletedLabel = MakeCentredLabel(panel, {504, 48, 193, 17});
 
     c.Label4 = MakeCentredLabel(panel, {600, 72, 41, 17}, "Tar. V");

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ui/ElidedLabel.h"
+#include "ui/FittingLabel.h"
 #include "ui/Label.h"
 #include "ui/TimingTable.h"
 #include "ui/TrackBar.h"
@@ -39,8 +40,8 @@ struct TMainFormControls {
     TTrackBar* ViewTrack = nullptr;
     QWidget* DonePanel = nullptr;
     TLabel* CountdownLabel = nullptr;
-    TLabel* DoneCycleLabel = nullptr;
-    TLabel* DoneAllLabel = nullptr;
+    TFittingLabel* DoneCycleLabel = nullptr;
+    TFittingLabel* DoneAllLabel = nullptr;
     TLabel* CompletedLabel = nullptr;
     TLabel* Label4 = nullptr;
     TLabel* Label5 = nullptr;

@@ -88,8 +88,8 @@ void TMainForm::UpdateDoneTimes() {
         DoneTexts(Services_.Clock.Now(), Settings.RepeatCycleSecs, Run.CycleSecs,
                   Settings.CountdownTotalSecs, Run.OverallSecs, DateTimeFormat, Services_.Locale);
     UpdateCountdown();
-    C.DoneCycleLabel->setText(texts.Cycle);
-    C.DoneAllLabel->setText(texts.Overall);
+    C.DoneCycleLabel->SetFittingText(texts.Cycle);
+    C.DoneAllLabel->SetFittingText(texts.Overall);
 }
 
 TCsvWriter& TMainForm::CsvFiles() {

@@ -1,9 +1,6 @@
 // Full redraws of the timing diagram at full-HD size with eight relays.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-
 #include "model/TestPlan.h"
 #include "ui/DiagramView.h"
 
@@ -62,12 +59,3 @@ BENCHMARK(BM_RedrawByCycles)
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -69,7 +69,7 @@ class TBenchWindow final : public TDiagramSource, public TEdgeDragHost {
 // paint it asked for, the copy into the window's backing store included.
 void BM_DragThroughTheWidget(benchmark::State& state) {
     TBenchWindow window;
-    TDiagramWidget widget(nullptr, window, window);
+    TDiagramWidget widget(nullptr, window, window, [] {});
     widget.resize(kWidth, kHeight);
     widget.show();
     QApplication::processEvents();
@@ -99,12 +99,3 @@ BENCHMARK(BM_DragThroughTheWidget)
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // itself is left out (no event loop runs); DiagramRedraw measures it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -80,12 +79,3 @@ BENCHMARK(EntryKeystroke)
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

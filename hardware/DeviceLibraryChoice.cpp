@@ -6,6 +6,7 @@
 #include "hardware/NoDeviceLibrary.h"
 #include "hardware/SharedDeviceLibrary.h"
 #include "hardware/simulator/SimulatedBench.h"
+#include "platform/DeviceLibraryFile.h"
 
 namespace quillon {
 
@@ -45,24 +46,28 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
             value = TrimBlanks(entry.Value);
         }
     }
+    if (value.empty()) {
+        value = kDefaultDeviceLibrary;
+    }
     if (value.empty() || NamesSimulator(value)) {
         auto bench =
             std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter, sleeper);
         TSimulatedBench* simulator = bench.get();
         return {std::move(bench), {}, simulator};
     }
-    std::string path = value;
-    if (!std::filesystem::path(path).is_absolute()) {
+    std::filesystem::path path = value;
+    if (!path.is_absolute()) {
         // Never the current folder, nor the loader's search path: a bare name would send
         // the loader searching.
         if (programFolder.empty()) {
             return Unusable("Cannot load device library " + value +
                             ": the program's folder is unknown");
         }
-        path = programFolder + "/" + value;
+        path = std::filesystem::path(programFolder) / path;
     }
     std::string message;
-    std::unique_ptr<TSharedDeviceLibrary> library = TSharedDeviceLibrary::Load(path, message);
+    std::unique_ptr<TSharedDeviceLibrary> library =
+        TSharedDeviceLibrary::Load(path.string(), message);
     if (!library) {
         return Unusable(message);
     }

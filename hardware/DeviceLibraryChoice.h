@@ -21,11 +21,13 @@ struct TDeviceLibraryChoice {
 };
 
 // The device library the INI file's [DEVICES] LIBRARY asks for (the last such line counts;
-// the value is trimmed of blanks). Absent, empty or "SIMULATOR" (any case): the simulated
-// bench, wired by the [SIMULATOR] entries and running on counter and sleeper, which must
-// outlive it. Anything else is the path of a shared library, a relative one taken from
-// programFolder, never from the current folder. A library that does not load or lacks a call
-// gives a library without devices and the reason in Message; never the simulator.
+// the value is trimmed of blanks). Absent or empty: the system's default library
+// (kDefaultDeviceLibrary, Kestrix.dll on Windows), or where there is none the simulated bench.
+// "SIMULATOR" (any case): the simulated bench, wired by the [SIMULATOR] entries and running on
+// counter and sleeper, which must outlive it. Anything else is the path of a shared library, a
+// relative one taken from programFolder, never from the current folder. A library that does
+// not load or lacks a call gives a library without devices and the reason in Message; never
+// the simulator.
 TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
                                          const std::string& programFolder,
                                          const TPerformanceCounter& counter, TSleeper& sleeper);

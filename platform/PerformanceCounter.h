@@ -12,7 +12,8 @@ class TPerformanceCounter {
     virtual int64_t Count() const = 0;
 };
 
-// The machine's monotonic clock in nanoseconds.
+// The machine's monotonic clock: in nanoseconds on Linux, QueryPerformanceCounter's counts on
+// Windows.
 class TMonotonicCounter final : public TPerformanceCounter {
   public:
     int64_t Frequency() const override;

@@ -19,7 +19,8 @@ namespace quillon {
 class TSharedLibrary {
   public:
     // Loads the library at FullPath, given to the loader as it is (a bare name would send it
-    // searching). Null when it does not load; Error then holds the loader's text.
+    // searching); Windows takes nothing but a full path. Null when it does not load; Error
+    // then holds the loader's text.
     static std::unique_ptr<TSharedLibrary> Load(const std::string& FullPath, std::string& Error);
     ~TSharedLibrary();
     TSharedLibrary(const TSharedLibrary&) = delete;

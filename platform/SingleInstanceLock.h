@@ -14,8 +14,9 @@ enum TLockOutcome : uint8_t {
     loFailed,         // it could not be made at all: Place and SystemText say where and why
 };
 
-// A named lock held for the life of the object. The kernel drops it when the holding
-// process dies, so a crashed copy never blocks the next start.
+// A named lock held for the life of the object: a lock file on Linux, a named mutex on
+// Windows. The holder's death frees it (the kernel drops the file lock; an abandoned mutex
+// counts as owned), so a crashed copy never blocks the next start.
 class TSingleInstanceLock {
   public:
     // Takes the lock in the system's place for it: on Linux the per-user runtime folder
@@ -30,7 +31,7 @@ class TSingleInstanceLock {
 
     TLockOutcome Outcome() const { return Outcome_; }
     bool Owned() const { return Outcome_ == loOwned; }
-    // Where the lock is kept (a folder on Linux).
+    // Where the lock is kept (a folder on Linux, the mutex's name on Windows).
     const std::string& Place() const { return Place_; }
     // Why it could not be made, in the system's words; empty unless the outcome is loFailed.
     const std::string& SystemText() const { return SystemText_; }

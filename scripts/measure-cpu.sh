@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # CPU use of the real program under Xvfb on its simulated bench: idle with a valid plan, then
-# during a run, each over $1 seconds (default 30). Run after scripts/build.sh.
-# With a settings file as $2 the program starts from it, and only idle is measured: stored
-# settings may keep Start disabled.
+# during a run, each over $1 seconds (default 30), with $2 relays in use (1 to 8, default 8).
+# With a settings file as $3 the program starts from it, and only idle is measured: stored
+# settings may keep Start disabled. Run after scripts/build.sh.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
-settings="${2:-}"
+relays="${2:-8}"
+settings="${3:-}"
 source "$top/tests/e2e/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
+# With no stored settings the relay count follows the INI file's limit.
+printf '[GENERAL]
+PSMAX=%s
+' "$relays" >Quillon_6.ini
 if [[ -n "$settings" ]]; then
-    mkdir -p "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
-    cp "$settings" "$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
+    mkdir -p "$(dirname "$E2E_SETTINGS")"
+    cp "$settings" "$E2E_SETTINGS"
 fi
 
 "$top/build/app/quillon6" >/dev/null 2>&1 &
@@ -58,8 +63,10 @@ run_ticking() {
 }
 
 e2e_wait_for 20 "quiet half second after start-up" start_up_done
-echo "idle: $(cpu_percent "$seconds")% of one core over ${seconds}s"
+echo "idle: $(cpu_percent "$seconds")% of one core over ${seconds}s, $relays relays"
 [[ -z "$settings" ]] || exit 0
 e2e_click_start "$window"
 e2e_wait_for 5 "ticking run after Start" run_ticking
-echo "run:  $(cpu_percent "$seconds")% of one core over ${seconds}s"
+echo "run:  $(cpu_percent "$seconds")% of one core over ${seconds}s, $relays relays"
+# The log's first row falls due within the first cycle: proof that the run was running.
+compgen -G "Log*.csv" >/dev/null || e2e_fail "the run did not start"

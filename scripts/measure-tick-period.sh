@@ -16,13 +16,8 @@ source "$top/tests/e2e/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
 
-store="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
-mkdir -p "$store"
-dword() { printf '"%s": {"type": "REG_DWORD", "data": %s}' "$1" "$2"; }
-cat >"$store/settings.json" <<JSON
-{ $(dword RepeatCycleSecs 2), $(dword CountdownTotalSecs 3600), $(dword ViewCycles 1),
-  $(dword PSCount 1), $(dword PS1.On 0), $(dword PS1.Off 1), $(dword LogDivisor 1) }
-JSON
+e2e_store_dwords RepeatCycleSecs=2 CountdownTotalSecs=3600 ViewCycles=1 PSCount=1 PS1.On=0 \
+    PS1.Off=1 LogDivisor=1
 printf '[GENERAL]\nPSMAX=1\n[DEVICES]\nLIBRARY=%s\n[SIMULATOR]\nNOISE=0\n' \
     "$probe/libquillon_ticktimes.so" >Quillon_6.ini
 

@@ -36,6 +36,8 @@ class TCanvas {
     void SetBrushStyle(TBrushStyle style) { FBrushStyle = style; }
     void SetPenColor(TColor color) { FPenColor = color; }
     void SetFontColor(TColor color) { FFontColor = color; }
+    // The application's default font until set.
+    void SetFont(const QFont& font) { FFont = font; }
 
     int32_t PenX() const { return FPenX; }
     int32_t PenY() const { return FPenY; }

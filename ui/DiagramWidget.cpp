@@ -10,8 +10,9 @@
 
 namespace quillon {
 
-TDiagramWidget::TDiagramWidget(QWidget* parent, const TDiagramSource& source, TEdgeDragHost& host)
-    : QWidget(parent), Source_(source), Host_(host) {
+TDiagramWidget::TDiagramWidget(QWidget* parent, const TDiagramSource& source, TEdgeDragHost& host,
+                               std::function<void()> redrawn)
+    : QWidget(parent), Source_(source), Host_(host), Redrawn_(std::move(redrawn)) {
     setMouseTracking(true);  // the cursor changes over a line without a button held
     // The picture covers the whole widget: nothing need be painted under it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -119,9 +120,13 @@ void TDiagramWidget::resizeEvent(QResizeEvent*) {
 }
 
 void TDiagramWidget::paintEvent(QPaintEvent*) {
-    View_.Paint(width(), height(), Source_.DiagramPlan(), Source_.RunActive(), Source_.CycleSecs());
+    const bool redrew = View_.Paint(width(), height(), Source_.DiagramPlan(), Source_.RunActive(),
+                                    Source_.CycleSecs());
     QPainter painter(this);
     View_.CopyTo(painter);
+    if (redrew) {
+        Redrawn_();
+    }
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 #include "model/EdgeDrag.h"
 #include "model/TestPlan.h"
@@ -45,7 +46,9 @@ class TEdgeDragHost {
 // mouse counts during a run.
 class TDiagramWidget : public QWidget {
   public:
-    TDiagramWidget(QWidget* parent, const TDiagramSource& source, TEdgeDragHost& host);
+    // redrawn runs after every redraw of the picture, whatever brought it about.
+    TDiagramWidget(QWidget* parent, const TDiagramSource& source, TEdgeDragHost& host,
+                   std::function<void()> redrawn);
 
     // Marks the picture out of date and asks for a paint, unless the picture already shows
     // what it would draw: a burst of requests costs at most one redraw.
@@ -80,6 +83,7 @@ class TDiagramWidget : public QWidget {
 
     const TDiagramSource& Source_;
     TEdgeDragHost& Host_;
+    std::function<void()> Redrawn_;
     TDiagramView View_;
     bool Dragging_ = false;
     TPlanEdge DragEdge_ = peRise;

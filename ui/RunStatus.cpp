@@ -10,38 +10,48 @@ namespace quillon {
 
 namespace {
 
-// The time-zone field, with the brackets or the blank that set it apart; quoted text is kept.
-QString WithoutTimeZone(const QString& format) {
+// Walks a date or time format and hands each run of the field letter outside quoted text to
+// edit, with the text so far, the run's start and the position after it; edit returns where
+// the walk goes on. Everything else is copied.
+template <typename TEdit>
+QString EditFields(const QString& format, QChar letter, TEdit edit) {
     QString result;
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar ch = format[i];
         if (ch == u'\'') {
             quoted = !quoted;
-        } else if (!quoted && ch == u't') {
+        } else if (!quoted && ch == letter) {
             qsizetype next = i;
-            while (next < format.size() && format[next] == u't') {
+            while (next < format.size() && format[next] == letter) {
                 ++next;
             }
-            if (result.endsWith(u'(') && next < format.size() && format[next] == u')') {
-                result.chop(1);
-                ++next;
-            }
-            if (!result.isEmpty() && result.back().isSpace()) {
-                while (!result.isEmpty() && result.back().isSpace()) {
-                    result.chop(1);
-                }
-            } else {
-                while (next < format.size() && format[next].isSpace()) {
-                    ++next;
-                }
-            }
-            i = next - 1;
+            i = edit(result, i, next) - 1;
             continue;
         }
         result += ch;
     }
     return result;
+}
+
+// The time-zone field, with the brackets or the blank that set it apart; quoted text is kept.
+QString WithoutTimeZone(const QString& format) {
+    return EditFields(format, u't', [&format](QString& result, qsizetype, qsizetype next) {
+        if (result.endsWith(u'(') && next < format.size() && format[next] == u')') {
+            result.chop(1);
+            ++next;
+        }
+        if (!result.isEmpty() && result.back().isSpace()) {
+            while (!result.isEmpty() && result.back().isSpace()) {
+                result.chop(1);
+            }
+        } else {
+            while (next < format.size() && format[next].isSpace()) {
+                ++next;
+            }
+        }
+        return next;
+    });
 }
 
 // The clock's reading plus secs, as a plain date and time: no zone, no daylight saving jump.
@@ -57,25 +67,11 @@ QString MakeDateTimeFormat(const QLocale& locale) {
 }
 
 QString WithFourDigitYear(const QString& format) {
-    QString result;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar ch = format[i];
-        if (ch == u'\'') {
-            quoted = !quoted;
-        } else if (!quoted && ch == u'y') {
-            qsizetype next = i;
-            while (next < format.size() && format[next] == u'y') {
-                ++next;
-            }
-            // 12/15/26 could be 1926 as well as 2026.
-            result += next - i == 2 ? QStringLiteral("yyyy") : format.mid(i, next - i);
-            i = next - 1;
-            continue;
-        }
-        result += ch;
-    }
-    return result;
+    return EditFields(format, u'y', [&format](QString& result, qsizetype start, qsizetype next) {
+        // 12/15/26 could be 1926 as well as 2026.
+        result += next - start == 2 ? QStringLiteral("yyyy") : format.mid(start, next - start);
+        return next;
+    });
 }
 
 QString WithAsciiDigits(const QString& text) {

@@ -7,17 +7,13 @@
 #include <array>
 #include <cstdio>
 
-#include "hardware/DeviceLibraryCalls.h"
+#include "hardware/simulator/ExportedCalls.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/IniFile.h"
 #include "platform/Sleeper.h"
 
 namespace quillon {
 namespace {
-
-TMonotonicCounter Clock;
-TThreadSleeper Sleeper;
-TSimulatedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock, Sleeper);
 
 class TScanTimes {
   public:
@@ -41,43 +37,27 @@ class TScanTimes {
     size_t Count_ = 0;
 };
 
-TScanTimes ScanTimes;
+// The bench, noting the time of every scan it is asked for.
+class TTimedBench final : public TSimulatedBench {
+  public:
+    using TSimulatedBench::TSimulatedBench;
+    uint32_t ADC_GetScanV(uint32_t index, double* volts) override {
+        ScanTimes.Note();
+        return TSimulatedBench::ADC_GetScanV(index, volts);
+    }
+
+  private:
+    TScanTimes ScanTimes;
+};
+
+TMonotonicCounter Clock;
+TThreadSleeper Sleeper;
+TTimedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock, Sleeper);
 
 }  // namespace
 
-extern "C" {
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL GetDevices() {
-    return Bench.GetDevices();
+TDeviceLibrary& ExportedDeviceLibrary() {
+    return Bench;
 }
 
-QUILLON_EXPORT uint32_t QUILLON_STDCALL QueryDeviceInfo(uint32_t index, uint32_t* pid, void* name,
-                                                        void* dioBytes, void* counters,
-                                                        void* flags) {
-    return Bench.QueryDeviceInfo(index, pid, name, dioBytes, counters, flags);
-}
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL Kestrix_CloseDevice(uint32_t index) {
-    return Bench.Kestrix_CloseDevice(index);
-}
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_ReadAll(uint32_t index, void* buffer) {
-    return Bench.DIO_ReadAll(index, buffer);
-}
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL DIO_WriteAll(uint32_t index, void* buffer) {
-    return Bench.DIO_WriteAll(index, buffer);
-}
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL ADC_SetConfig(uint32_t index, uint8_t* block,
-                                                      uint32_t* length) {
-    return Bench.ADC_SetConfig(index, block, length);
-}
-
-QUILLON_EXPORT uint32_t QUILLON_STDCALL ADC_GetScanV(uint32_t index, double* volts) {
-    ScanTimes.Note();
-    return Bench.ADC_GetScanV(index, volts);
-}
-
-}  // extern "C"
 }  // namespace quillon

@@ -25,7 +25,7 @@ enum TSimBoard : uint8_t { sbRelayBoard, sbADBoard };
 // A bench on the desk: a relay board and an A/D board, eight supplies wired through the relays
 // to A/D channels 0..7 through a 10:1 divider. Channels 8..15 are unwired. Everything it
 // reports follows from the time elapsed on the counter, never from how often it is called.
-class TSimulatedBench final : public TDeviceLibrary {
+class TSimulatedBench : public TDeviceLibrary {
   public:
     // counter and sleeper (which waits out each call's delay) must outlive the bench.
     TSimulatedBench(const TSimulatorSettings& settings, const TPerformanceCounter& counter,

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +13,20 @@ namespace quillon::testkit {
 class TScratchFolder {
   public:
     TScratchFolder() {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "quillon-XXXXXX").string();
-        Path_ = mkdtemp(Pattern.data());
+        // A name taken by someone else, even at the same moment, only means another try.
+        const std::filesystem::path Base = std::filesystem::temp_directory_path();
+        uint64_t Seed = static_cast<uint64_t>(
+                            std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+                        reinterpret_cast<uintptr_t>(this);
+        for (;;) {
+            Seed = Seed * 6364136223846793005u + 1442695040888963407u;
+            const std::filesystem::path Candidate =
+                Base / ("quillon-" + std::to_string(Seed >> 40));
+            if (std::filesystem::create_directory(Candidate)) {
+                Path_ = Candidate.string();
+                return;
+            }
+        }
     }
     ~TScratchFolder() {
         std::error_code Ignored;
@@ -27,7 +36,9 @@ class TScratchFolder {
     TScratchFolder& operator=(const TScratchFolder&) = delete;
 
     const std::string& Path() const { return Path_; }
-    std::string operator/(const std::string& Name) const { return Path_ + "/" + Name; }
+    std::string operator/(const std::string& Name) const {
+        return (std::filesystem::path(Path_) / Name).string();
+    }
 
   private:
     std::string Path_;
@@ -41,28 +52,5 @@ inline std::string ReadWholeFile(const std::string& Path) {
 inline void WriteWholeFile(const std::string& Path, const std::string& Text) {
     std::ofstream(Path, std::ios::binary) << Text;
 }
-
-// Caps the size of any file this process writes (even as root), so a write runs short or
-// fails with "File too large" as on a full disk; the old cap comes back at the end.
-class TFileSizeLimit {
-  public:
-    explicit TFileSizeLimit(rlim_t Bytes) {
-        getrlimit(RLIMIT_FSIZE, &Old_);
-        OldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit Limit = Old_;
-        Limit.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Old_);
-        signal(SIGXFSZ, OldHandler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-  private:
-    rlimit Old_{};
-    sighandler_t OldHandler_ = SIG_DFL;
-};
 
 }  // namespace quillon::testkit

@@ -7,13 +7,6 @@ program="$1"
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
-settings="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
-
-# A stored whole number, as the settings file's indented JSON holds it; empty when absent.
-stored() {
-    [[ -f "$settings" ]] || return 0
-    grep -A3 "\"$1\": {" "$settings" | sed -n 's/.*"data": \(-\{0,1\}[0-9]*\).*/\1/p' | head -n1
-}
 
 # The RGB of one pixel of the window, as six hex digits.
 pixel() {
@@ -53,17 +46,17 @@ done
 xdotool mouseup 1
 
 for i in $(seq 100); do
-    [[ "$(stored PS1.Off)" == "$expected_off" ]] && break
+    [[ "$(e2e_stored PS1.Off)" == "$expected_off" ]] && break
     sleep 0.1
 done
-[[ "$(stored PS1.Off)" == "$expected_off" ]] ||
-    e2e_fail "PS1.Off is '$(stored PS1.Off)', not $expected_off"
-[[ "$(stored PS1.On)" == 0 ]] || e2e_fail "PS1.On moved to '$(stored PS1.On)'"
+[[ "$(e2e_stored PS1.Off)" == "$expected_off" ]] ||
+    e2e_fail "PS1.Off is '$(e2e_stored PS1.Off)', not $expected_off"
+[[ "$(e2e_stored PS1.On)" == 0 ]] || e2e_fail "PS1.On moved to '$(e2e_stored PS1.On)'"
 for n in 2 3 4 5 6; do
     above=$((n - 1))
-    on="$(stored "PS$n.On")" off="$(stored "PS$n.Off")"
+    on="$(e2e_stored "PS$n.On")" off="$(e2e_stored "PS$n.Off")"
     [[ -n "$on" && -n "$off" ]] || e2e_fail "PS$n was not saved"
-    ((on > $(stored "PS$above.On") && off < $(stored "PS$above.Off") && on < off)) ||
+    ((on > $(e2e_stored "PS$above.On") && off < $(e2e_stored "PS$above.Off") && on < off)) ||
         e2e_fail "PS$n ($on..$off) is not nested inside PS$above"
 done
 

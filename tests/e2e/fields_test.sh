@@ -8,7 +8,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
 
-settings="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
 shot="$E2E_DIR/shot.png"
 passed=0
 
@@ -31,8 +30,8 @@ tar_edit_1="$((600 + 20)) $((panel + 88 + 16 + 8))"
 
 # "type value" of a setting, empty while it is not stored.
 setting() {
-    [[ -f "$settings" ]] || return 0
-    jq -r --arg name "$1" '.[$name] | select(. != null) | "\(.type) \(.data)"' "$settings"
+    [[ -f "$E2E_SETTINGS" ]] || return 0
+    jq -r --arg name "$1" '.[$name] | select(. != null) | "\(.type) \(.data)"' "$E2E_SETTINGS"
 }
 
 # Waits up to ten seconds for a setting to read as expected.

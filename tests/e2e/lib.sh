@@ -35,7 +35,7 @@ e2e_wait_for() {
 }
 
 # Starts Xvfb on a free display and makes the folders; the program is to be started from
-# $E2E_DIR/work.
+# $E2E_DIR/work and keeps its settings in $E2E_SETTINGS.
 e2e_setup() {
     E2E_PIDS=()
     E2E_DIR="$(mktemp -d)"
@@ -43,6 +43,7 @@ e2e_setup() {
     mkdir -p "$E2E_DIR/work" "$E2E_DIR/config" "$E2E_DIR/run"
     chmod 700 "$E2E_DIR/run"
     export XDG_CONFIG_HOME="$E2E_DIR/config"
+    E2E_SETTINGS="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
     export XDG_RUNTIME_DIR="$E2E_DIR/run"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
@@ -77,4 +78,24 @@ e2e_click_start() {
     height="$(xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: [0-9]*x//p')"
     [[ -n "$height" ]] || e2e_fail "window $1 has no geometry"
     xdotool mousemove --window "$1" 740 $((height - 289 + 20)) click 1
+}
+
+# Writes the settings file the program starts from, holding whole numbers given as
+# name=value: e2e_store_dwords RepeatCycleSecs=2 PSCount=1
+e2e_store_dwords() {
+    local pair entries=()
+    for pair in "$@"; do
+        entries+=("$(printf '"%s": {"type": "REG_DWORD", "data": %s}' "${pair%%=*}" "${pair#*=}")")
+    done
+    mkdir -p "$(dirname "$E2E_SETTINGS")"
+    (
+        IFS=,
+        echo "{ ${entries[*]} }"
+    ) >"$E2E_SETTINGS"
+}
+
+# A stored setting's data as the settings file holds it; empty while it is not stored.
+e2e_stored() {
+    [[ -f "$E2E_SETTINGS" ]] || return 0
+    jq -r --arg name "$1" '.[$name].data // empty' "$E2E_SETTINGS"
 }

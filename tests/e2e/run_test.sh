@@ -8,13 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
 
-store="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
-mkdir -p "$store"
-dword() { printf '"%s": {"type": "REG_DWORD", "data": %s}' "$1" "$2"; }
-cat >"$store/settings.json" <<JSON
-{ $(dword RepeatCycleSecs 2), $(dword CountdownTotalSecs 6), $(dword ViewCycles 1),
-  $(dword PSCount 1), $(dword PS1.On 0), $(dword PS1.Off 1) }
-JSON
+e2e_store_dwords RepeatCycleSecs=2 CountdownTotalSecs=6 ViewCycles=1 PSCount=1 PS1.On=0 PS1.Off=1
 
 # Data rows of the day's log so far.
 rows() {

@@ -9,21 +9,11 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 cd "$E2E_DIR/work"
 
-store="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0"
-settings="$store/settings.json"
-mkdir -p "$store"
-dword() { printf '"%s": {"type": "REG_DWORD", "data": %s}' "$1" "$2"; }
-cat >"$settings" <<JSON
-{ $(dword RepeatCycleSecs 2), $(dword CountdownTotalSecs 600), $(dword ViewCycles 1),
-  $(dword PSCount 1), $(dword PS1.On 0), $(dword PS1.Off 1) }
-JSON
+e2e_store_dwords RepeatCycleSecs=2 CountdownTotalSecs=600 ViewCycles=1 PSCount=1 PS1.On=0 \
+    PS1.Off=1
 printf '[GENERAL]\nPSMAX=1\n[SIMULATOR]\nNOISE=0\n' >Quillon_6.ini
 
-# A stored whole number, as the settings file's indented JSON holds it; empty when absent.
-stored() {
-    grep -A3 "\"$1\": {" "$settings" | sed -n 's/.*"data": \(-\{0,1\}[0-9]*\).*/\1/p' | head -n1
-}
-stored_is() { [[ "$(stored "$1")" == "$2" ]]; }
+stored_is() { [[ "$(e2e_stored "$1")" == "$2" ]]; }
 rows() {
     local log
     log="$(ls Log*.csv 2>/dev/null | head -n1 || true)"
@@ -85,7 +75,7 @@ story='"Started","" "Halted","PS1" "Relays opened","" "Resumed",""'
 # Moved, the panel's place is stored once it stands still, beside the main window's values.
 xdotool windowmove "$panel" 100 60
 e2e_wait_for 5 "the panel's place stored" stored_is SimBench.X 100
-stored_is SimBench.Y 60 || e2e_fail "SimBench.Y is $(stored SimBench.Y)"
+stored_is SimBench.Y 60 || e2e_fail "SimBench.Y is $(e2e_stored SimBench.Y)"
 stop_program
 
 start_program --simulated-bench
@@ -107,7 +97,7 @@ xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" 250 $((HEIGHT - 289 + 18)) click 1
 xdotool key F9
 xdotool type z
-customer_is_z() { grep -A3 '"CustomerStr": {' "$settings" | grep -q '"data": "z"'; }
+customer_is_z() { [[ "$(e2e_stored CustomerStr)" == z ]]; }
 e2e_wait_for 5 "the Customer field saved" customer_is_z
 [[ -z "$(e2e_shown_window "Simulated bench")" ]] || e2e_fail "a panel on a loaded library"
 stop_program

@@ -1,8 +1,6 @@
 #include "hardware/DeviceLibraryChoice.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -14,14 +12,18 @@
 #include "hardware/NoDeviceLibrary.h"
 #include "hardware/SharedDeviceLibrary.h"
 #include "hardware/simulator/SimulatedBench.h"
+#include "platform/DeviceLibraryFile.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/common/SystemCodes.h"
+#include "tests/common/TestLibraries.h"
 
 namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSimBenchPath = QUILLON_SIMBENCH_PATH;
-const std::string kIncompletePath = QUILLON_INCOMPLETE_PATH;
+const std::string kSimBenchPath = testkit::TestLibrary(QUILLON_SIMBENCH_PATH);
+const std::string kIncompletePath = testkit::TestLibrary(QUILLON_INCOMPLETE_PATH);
 
 class TStillCounter final : public TPerformanceCounter {
   public:
@@ -32,17 +34,8 @@ class TStillCounter final : public TPerformanceCounter {
 // A fresh folder, removed afterwards; the current folder is put back too.
 class DeviceLibraryChoiceTest : public testing::Test {
   protected:
-    void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("quillon_devices_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Folder);
-        Before = fs::current_path();
-    }
-    void TearDown() override {
-        fs::current_path(Before);
-        fs::remove_all(Folder);
-    }
+    void SetUp() override { Before = fs::current_path(); }
+    void TearDown() override { fs::current_path(Before); }
 
     TDeviceLibraryChoice Choose(const std::string& iniText, const std::string& programFolder) {
         return ChooseDeviceLibrary(ParseIniText(iniText), programFolder, Counter, Sleeper);
@@ -50,19 +43,16 @@ class DeviceLibraryChoiceTest : public testing::Test {
 
     TStillCounter Counter;
     TThreadSleeper Sleeper;
-    fs::path Folder;
+    testkit::TScratchFolder Scratch;
+    fs::path Folder = Scratch.Path();
     fs::path Before;
 };
 
-TEST_F(DeviceLibraryChoiceTest, SimulatorWhenAbsentEmptyOrNamed) {
+TEST_F(DeviceLibraryChoiceTest, SimulatorWhenNamed) {
     const char* texts[] = {
-        "",
-        "[DEVICES]\nLIBRARY=\n",
-        "[DEVICES]\nLIBRARY=  \n",
         "[DEVICES]\nLIBRARY=SIMULATOR\n",
         "[devices]\nlibrary= Simulator\n",
         "[DEVICES]\nLIBRARY=/nowhere/lib.so\nLIBRARY=SIMULATOR\n",
-        "[OTHER]\nLIBRARY=/nowhere/lib.so\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -74,9 +64,46 @@ TEST_F(DeviceLibraryChoiceTest, SimulatorWhenAbsentEmptyOrNamed) {
     }
 }
 
+// Linux has no maker's library and takes the simulator; Windows takes Kestrix.dll from the
+// program's folder, here a copy of the simulator library.
+TEST_F(DeviceLibraryChoiceTest, AbsentOrEmptyGivesTheSystemsDefault) {
+    const std::string defaultFile = kDefaultDeviceLibrary;
+    const char* texts[] = {
+        "",
+        "[DEVICES]\nLIBRARY=\n",
+        "[DEVICES]\nLIBRARY=  \n",
+        "[OTHER]\nLIBRARY=/nowhere/lib.so\n",
+    };
+    if (!defaultFile.empty()) {
+        fs::copy_file(kSimBenchPath, Folder / defaultFile);
+    }
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const TDeviceLibraryChoice choice = Choose(text, Folder.string());
+        ASSERT_NE(choice.Library, nullptr);
+        EXPECT_EQ(choice.Message, "");
+        if (defaultFile.empty()) {
+            EXPECT_NE(dynamic_cast<TSimulatedBench*>(choice.Library.get()), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<TSharedDeviceLibrary*>(choice.Library.get()), nullptr);
+            EXPECT_EQ(DetectDevices(*choice.Library, 255).DetectLabel,
+                      "Detected:\r\nRelays @ 0\r\nA/D @ 1");
+        }
+    }
+    if (!defaultFile.empty()) {
+        fs::remove(Folder / defaultFile);
+        const TDeviceLibraryChoice missing = Choose("", Folder.string());
+        const std::string expected =
+            "Cannot load device library " + (Folder / defaultFile).string() + ": ";
+        EXPECT_EQ(missing.Message.substr(0, expected.size()), expected);
+        EXPECT_NE(dynamic_cast<TNoDeviceLibrary*>(missing.Library.get()), nullptr);
+    }
+}
+
 TEST_F(DeviceLibraryChoiceTest, SimulatorIsWiredFromItsSection) {
     const TDeviceLibraryChoice choice =
-        Choose("[SIMULATOR]\nRELAYBOARD=0\nOFFSET=0.125\nNOISE=0\n", "/nowhere");
+        Choose("[DEVICES]\nLIBRARY=SIMULATOR\n[SIMULATOR]\nRELAYBOARD=0\nOFFSET=0.125\nNOISE=0\n",
+               "/nowhere");
     EXPECT_EQ(DetectDevices(*choice.Library, 255).DetectLabel, "Detected:\r\nNO Relays\r\nA/D @ 1");
     std::array<double, 16> volts{};
     ASSERT_EQ(choice.Library->ADC_GetScanV(kSimADIndex, volts.data()), 0u);
@@ -147,12 +174,13 @@ struct TUnusableCase {
 TEST_F(DeviceLibraryChoiceTest, UnusableLibraryGivesNoDevicesAndAReason) {
     const fs::path notALibrary = Folder / "notes.so";
     std::ofstream(notALibrary) << "not a library\n";
+    const std::string missing = (Folder / "nonexistent" / "libdevices.so").string();
     const TUnusableCase cases[] = {
-        {"missing file", "/nonexistent/libdevices.so", Folder.string(),
-         "Cannot load device library /nonexistent/libdevices.so: ", "No such file"},
+        {"missing file", missing, Folder.string(), "Cannot load device library " + missing + ": ",
+         testkit::MissingLibraryText()},
         {"missing relative file", "libdevices.so", Folder.string(),
          "Cannot load device library " + (Folder / "libdevices.so").string() + ": ",
-         "No such file"},
+         testkit::MissingLibraryText()},
         {"a folder", Folder.string(), "/", "Cannot load device library " + Folder.string() + ": ",
          ""},
         {"not a library", notALibrary.string(), "/",
@@ -182,12 +210,12 @@ TEST_F(DeviceLibraryChoiceTest, UnusableLibraryGivesNoDevicesAndAReason) {
 TEST_F(DeviceLibraryChoiceTest, IncompleteLibraryIsUnloadedAgain) {
     std::string message;
     EXPECT_EQ(TSharedDeviceLibrary::Load(kIncompletePath, message), nullptr);
-    EXPECT_EQ(dlopen(kIncompletePath.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(testkit::LibraryIsLoaded(kIncompletePath));
 }
 
 TEST_F(DeviceLibraryChoiceTest, SimulatorLibraryReadsTheIniFileOfTheCurrentFolder) {
     // Only a fresh load reads the file.
-    ASSERT_EQ(dlopen(kSimBenchPath.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    ASSERT_FALSE(testkit::LibraryIsLoaded(kSimBenchPath));
     std::ofstream(Folder / "Quillon_6.ini") << "[SIMULATOR]\nADBOARD=0\nRELAYS=$F7\n";
     fs::current_path(Folder);
     std::string message;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <functional>
 #include <limits>
 
+#include "tests/common/MemoryRegistryStore.h"
+#include "tests/common/ScratchFiles.h"
+#if !defined(_WIN32)
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/FileSizeLimit.h"
-#include "tests/common/MemoryRegistryStore.h"
+#endif
 
 namespace quillon {
 namespace {
@@ -66,8 +70,8 @@ class SettingsLoad : public testing::Test {
 };
 
 TEST_F(SettingsLoad, NoIniFileAndNoKeyKeepTheDefaults) {
-    QTemporaryDir folder;
-    ApplyIniSettings(ReadIniFile(folder.filePath(kIniFileName).toStdString()), Plan);
+    const testkit::TScratchFolder folder;
+    ApplyIniSettings(ReadIniFile(folder / kIniFileName), Plan);
     Load();
     const TTestPlan defaults;
     EXPECT_EQ(Plan.PSMAX, 6);
@@ -325,14 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TIniCase>& info) { return info.param.Label; });
 
 TEST(IniSettingsFile, IsReadFromItsFolder) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(kIniFileName);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("; bench 2\r\n[General]\r\nPSMax=4\r\n");
-    file.close();
+    const testkit::TScratchFolder folder;
+    const std::string path = folder / kIniFileName;
+    testkit::WriteWholeFile(path, "; bench 2\r\n[General]\r\nPSMax=4\r\n");
     TTestPlan plan;
-    ApplyIniSettings(ReadIniFile(path.toStdString()), plan);
+    ApplyIniSettings(ReadIniFile(path), plan);
     EXPECT_EQ(plan.PSMAX, 4);
     EXPECT_EQ(plan.PSCount, 4);
 }
@@ -483,6 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](auto& s) { return s.Float("ADTareV") == -0.031; }}),
     [](const testing::TestParamInfo<TSingleWrite>& info) { return info.param.Name; });
 
+// The Linux settings file; Windows has the registry store's own tests.
+#if !defined(_WIN32)
 // Against the real file: a save that cannot be written leaves the file as the last good
 // save left it, and the settings dirty for the next try.
 TEST(SettingsFileSave, FailedSaveLeavesThePreviousFileReadable) {
@@ -532,6 +535,7 @@ TEST(SettingsFileSave, CorruptFileLoadsDefaultsAndIsKeptAside) {
     LoadRegistrySettings(store, reloaded, window);
     EXPECT_EQ(reloaded.PSCount, 4);
 }
+#endif
 
 }  // namespace
 }  // namespace quillon

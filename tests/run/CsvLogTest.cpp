@@ -3,20 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "tests/common/ScratchFiles.h"
+#include "tests/common/SystemCodes.h"
+#if !defined(_WIN32)
+#include <cerrno>
+
+#include "tests/common/FileSizeLimit.h"
+#endif
 
 namespace quillon {
 namespace {
 
-using testkit::ReadWholeFile;
-using testkit::TFileSizeLimit;
-using testkit::TScratchFolder;
-using testkit::WriteWholeFile;
+using namespace testkit;
 
 const std::string kHeader =
     "\"Date\",\"Time\",\"Customer\",\"Reference Number\",\"PS1 Set\",\"PS1 Read\",\"PS2 Set\","
@@ -136,6 +138,8 @@ TEST_F(CsvLogTest, NameSearchSkipsEveryExistingFileAndReplacesNone) {
     }
 }
 
+// Windows lets only administrators make symbolic links.
+#if !defined(_WIN32)
 TEST_F(CsvLogTest, NameTakenAfterTheExistenceTestIsSkipped) {
     // A dangling link passes the existence test, yet nothing may be created through it.
     std::filesystem::create_symlink(Folder / "elsewhere.csv", DayFile);
@@ -143,6 +147,7 @@ TEST_F(CsvLogTest, NameTakenAfterTheExistenceTestIsSkipped) {
     EXPECT_EQ(ReadWholeFile(Folder / "Log 2024.03.14_1.csv"), kHeader + kWorkedLine);
     EXPECT_FALSE(std::filesystem::exists(Folder / "elsewhere.csv"));
 }
+#endif
 
 TEST_F(CsvLogTest, FirstRowAfterMidnightBeginsTheNewDaysFile) {
     TLogRow Evening = WorkedRow();
@@ -220,19 +225,19 @@ TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {
     WriteWholeFile(Folder / "plain", "a file, not a folder");
     struct Case {
         std::string Folder;
-        int Code;
+        uint32_t Code;
     };
-    const Case Cases[] = {{Folder / "plain", ENOTDIR}, {Folder / "later", ENOENT}};
+    const Case Cases[] = {{Folder / "plain", kNotAFolder}, {Folder / "later", kNoSuchFolder}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Folder);
         const std::unique_ptr<TDailyCsvFile> Broken = MakeCsvLogFile(C.Folder);
-        const std::string Path = C.Folder + "/Log 2024.03.14.csv";
+        const std::string Path = (std::filesystem::path(C.Folder) / "Log 2024.03.14.csv").string();
         const std::string Expected = "Error creating log file " + Path +
                                      ":\r\nEFOpenError=Cannot create file " + Path + ", error " +
                                      std::to_string(C.Code) + ": " + SystemErrorText(C.Code);
         EXPECT_EQ(quillon::Write(*Broken, WorkedRow()), Expected);
         EXPECT_EQ(quillon::Write(*Broken, WorkedRow()), Expected);
-        if (C.Code == ENOENT) {
+        if (C.Folder == Folder / "later") {
             std::filesystem::create_directory(C.Folder);
             TLogRow Row = WorkedRow();
             Row.Time.Hour = 10;
@@ -243,12 +248,14 @@ TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {
     }
 }
 
+// Windows has no cap on a process's file sizes to stand in for a full disk.
+#if !defined(_WIN32)
 TEST_F(CsvLogTest, FailedOrShortRowWriteIsReportedAndCutOff) {
     const std::string Expected =
         "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
     ASSERT_EQ(Write(WorkedRow()), std::nullopt);
-    const auto Whole = static_cast<rlim_t>(kHeader.size() + kWorkedLine.size());
-    for (const rlim_t Room : {rlim_t{0}, rlim_t{10}}) {
+    const size_t Whole = kHeader.size() + kWorkedLine.size();
+    for (const size_t Room : {size_t{0}, size_t{10}}) {
         SCOPED_TRACE(Room);
         {
             TFileSizeLimit Limit(Whole + Room);
@@ -273,6 +280,7 @@ TEST_F(CsvLogTest, FailedHeaderWriteLeavesNoFileAndIsRetried) {
               "Logging resumed in " + DayFile + "; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
 }
+#endif
 
 TEST_F(CsvLogTest, FileStaysOpenUntilTheLogIsDestroyed) {
     ASSERT_EQ(Write(WorkedRow()), std::nullopt);

@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "platform/Exceptions.h"
-#include "tests/common/FileSizeLimit.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SlowDisk.h"
+#if !defined(_WIN32)
+#include "tests/common/FileSizeLimit.h"
+#endif
 
 namespace quillon {
 namespace {
@@ -62,6 +64,8 @@ TEST_F(CsvWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
     EXPECT_EQ(Writer->Close(1s), std::nullopt);
 }
 
+// Windows has no cap on a process's file sizes to stand in for a full disk.
+#if !defined(_WIN32)
 TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     std::atomic<int> Ready = 0;
     const auto Writer = MakeWriter([&Ready] { ++Ready; });
@@ -87,6 +91,7 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
     EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
 }
+#endif
 
 // Each report names its file: a full disk for one file leaves the other's rows alone.
 TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
@@ -124,6 +129,7 @@ TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
     EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 10));
 }
 
+#if !defined(_WIN32)
 TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
     const auto Writer = MakeWriter();
     Writer->Post(0, kNoon, "1");
@@ -134,6 +140,7 @@ TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
     EXPECT_EQ(Writer->Close(10s), "2 log rows could not be written.\r\nError writing log file " +
                                       DayFile + ": " + SystemErrorText(EFBIG));
 }
+#endif
 
 // A disk that never answers: closing gives up after its wait and says what was left.
 TEST_F(CsvWriterTest, CloseGivesUpOnAHangingDisk) {

@@ -49,6 +49,8 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
         std::function<void(const TScratchFolder&, const std::string&, const std::string&)> Check;
     };
     const TCase Cases[] = {
+// Windows keeps an open file's name: nobody may delete or move it meanwhile.
+#if !defined(_WIN32)
         {"deleted", [](auto&, const std::string& Day) { std::filesystem::remove(Day); }, Gone,
          "Events 2024.03.14.csv", [](auto&, auto&, auto&) {}},
         {"moved",
@@ -68,6 +70,7 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
          [](auto&, const std::string& Day, auto&) {
              EXPECT_EQ(ReadWholeFile(Day), "somebody else's");
          }},
+#endif
         {"cut short", [](auto&, const std::string& Day) { std::filesystem::resize_file(Day, 5); },
          Cut, "Events 2024.03.14_1.csv",
          [](auto&, const std::string& Day, const std::string& Old) {
@@ -97,6 +100,7 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
     }
 }
 
+#if !defined(_WIN32)
 TEST(DailyCsvFile, LostFileWithoutRoomForANewOneSaysBothThenResumes) {
     TScratchFolder Parent;
     const std::string Folder = Parent / "logs";
@@ -119,6 +123,7 @@ TEST(DailyCsvFile, LostFileWithoutRoomForANewOneSaysBothThenResumes) {
     EXPECT_EQ(Back.Report, "Logging resumed in " + Day + "; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(Day), Lines(kHeader, "3,third"));
 }
+#endif
 
 }  // namespace
 }  // namespace quillon

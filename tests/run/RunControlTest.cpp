@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "hardware/Detection.h"
+#include "hardware/SharedDeviceLibrary.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
 #include "tests/common/KeptRecord.h"
+#include "tests/common/ScratchFiles.h"
 #include "tests/common/SettledPlan.h"
+#include "tests/common/TestLibraries.h"
 
 namespace quillon {
 namespace {
@@ -215,6 +224,89 @@ TEST(RunControl, ARunOutOfTimeEndsByTimeThoughEndIsClickedWhileTheRelaysOpen) {
     t.Control.StopButtonClick();
     t.Control.RecoverTimeTimer();
     EXPECT_EQ(t.Record.Told().back(), "Ended by operator||Overall time 0:00:02, 0 log rows");
+}
+
+// The simulator library behind the loader, on the real clock as the program runs it: both
+// boards are found, PS1 is switched on its timetable and measured, and a 2 s run ends by
+// itself; a supply out of tolerance halts the run at its first comparison instead.
+TEST(RunControl, ShortRunOnTheSimulatorLibrary) {
+    using namespace std::chrono_literals;
+    const std::string libraryPath = testkit::TestLibrary(QUILLON_SIMBENCH_PATH);
+    const std::filesystem::path before = std::filesystem::current_path();
+    const struct {
+        const char* volts;
+        const char* report;
+        const char* lastEvent;
+    } cases[] = {{"5", "", "Ended by time"},
+                 {"6", "PS1, expected 5V, got 6V. Click Reset or Resume to clear this fault.",
+                  "Relays opened"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volts);
+        // The library reads the INI file of the current folder when it is loaded.
+        const testkit::TScratchFolder folder;
+        testkit::WriteWholeFile(folder / "Quillon_6.ini",
+                                std::string("[SIMULATOR]\nNOISE=0\nPS1=") + c.volts + "\n");
+        std::filesystem::current_path(folder.Path());
+        std::string message;
+        const std::unique_ptr<TSharedDeviceLibrary> library =
+            TSharedDeviceLibrary::Load(libraryPath, message);
+        std::filesystem::current_path(before);
+        ASSERT_NE(library, nullptr) << message;
+        const TDetection found = DetectDevices(*library, kAllRelaysOpen);
+        EXPECT_EQ(found.DetectLabel, "Detected:\r\nRelays @ 0\r\nA/D @ 1");
+
+        TTestPlan plan = SettledPlan();
+        plan.PSCount = 1;
+        plan.RepeatCycleSecs = 2;
+        plan.CountdownTotalSecs = 2;
+        plan.ViewCycles = 1;
+        plan.ViewSpanSecs = plan.TargetSpanSecs();
+        plan.Plan[0].Off = 1;
+        ASSERT_EQ(plan.PlanState(), psValid);
+        TBenchState bench{found.RelayDevice, found.ADDevice, found.RelayOut, kAllRelaysOpen};
+        TRunState run;
+        const TMonotonicCounter counter;
+        TFakeFeedback feedback;
+        TFakeRunWindow window;
+        const float tickPeriod = 1.0f / static_cast<float>(counter.Frequency());
+        const int64_t halfSecondTicks = counter.Frequency() / 2;
+        TFakeClock clock;
+        TKeptRecord record;
+        TRunRecorder recorder{
+            TRunRecorderContext{clock, counter, run, [&window] { return window.TestTime; }, record}};
+        TRunControl control{TRunContext{plan, bench, run, *library, counter, feedback, window,
+                                        recorder, tickPeriod, halfSecondTicks}};
+
+        control.GoButtonClick();
+        ASSERT_TRUE(window.TestTime) << window.USBReport;
+        std::vector<int32_t> words = {bench.RelayOut};
+        double closedVolts = 0;
+        // The message loop's part: a tick every 15 ms, and the recovery's steps.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (((window.TestTime && !run.Halted) || window.RecoverTime) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(15ms);
+            control.RecoverTimeTimer();
+            control.TestTimeTimer();
+            if (bench.RelayOut != words.back()) {
+                words.push_back(bench.RelayOut);
+            }
+            if (bench.RelayOut == 0xFE) {
+                closedVolts = run.Readings[0];
+            }
+        }
+        EXPECT_EQ(words, (std::vector<int32_t>{0xFF, 0xFE, 0xFF}));
+        EXPECT_EQ(window.Report, c.report);
+        EXPECT_EQ(window.USBReport, "");
+        EXPECT_NEAR(closedVolts, std::stod(c.volts), 0.001);
+        EXPECT_EQ(run.Halted, *c.report != '\0');
+        EXPECT_EQ(window.TestTime, run.Halted) << "a run that is not halted ends by itself";
+        ASSERT_FALSE(record.Events.empty());
+        EXPECT_STREQ(EventName(record.Events.back().Kind), c.lastEvent);
+        uint32_t readBack = 0;
+        ASSERT_EQ(library->DIO_ReadAll(static_cast<uint32_t>(bench.RelayDevice), &readBack), 0u);
+        EXPECT_EQ(readBack & 0xFF, 0xFFu) << "the relay is open on the board too";
+    }
 }
 
 }  // namespace

@@ -1,22 +1,18 @@
 #include "support/DFileStreams.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "platform/Exceptions.h"
 #include "tests/common/ScratchFiles.h"
+#include "tests/common/SystemCodes.h"
 
 namespace quillon {
 namespace {
 
-using testkit::ReadWholeFile;
-using testkit::TScratchFolder;
-using testkit::WriteWholeFile;
+using namespace testkit;
 
 TEST(DFileOpenArgs, OptionByteTable) {
     constexpr uint32_t RW = kGenericRead | kGenericWrite;
@@ -53,25 +49,16 @@ TEST(DFileOpenArgs, OptionByteTable) {
     }
 }
 
-TEST(SystemErrorText, SystemTextWithoutLineBreakOrEmpty) {
-    const std::string Text = SystemErrorText(ENOENT);
-    EXPECT_EQ(Text, std::strerror(ENOENT));
-    ASSERT_FALSE(Text.empty());
-    EXPECT_NE(Text.back(), '\n');
-    EXPECT_EQ(SystemErrorText(999999), "");
-    EXPECT_EQ(SystemErrorText(0xFFFFFFFFu), "");
-}
-
 class DFileStreamTest : public ::testing::Test {
   protected:
     TScratchFolder Folder;
     const std::string Path = Folder / "file.txt";
 
     // The message the open failure must carry, for code.
-    std::string Message(const char* Verb, int Code) const {
+    std::string Message(const char* Verb, uint32_t Code) const {
         return Verb + Path + ", error " + std::to_string(Code) + ": " + SystemErrorText(Code);
     }
-    void ExpectOpenError(TDFileFlags Options, const char* Verb, int Code) {
+    void ExpectOpenError(TDFileFlags Options, const char* Verb, uint32_t Code) {
         try {
             TDFileStream Stream(Path, Options);
             ADD_FAILURE() << "opened with 0x" << std::hex << int(Options);
@@ -114,14 +101,14 @@ TEST_F(DFileStreamTest, OpenAlwaysKeepsAnExistingFile) {
 
 TEST_F(DFileStreamTest, CreateNewRefusesAnExistingFileAndLeavesIt) {
     WriteWholeFile(Path, "earlier log");
-    ExpectOpenError(dfCreate, "Cannot create file ", EEXIST);
-    ExpectOpenError(dfCreate | dfRead | dfWrite, "Cannot create file ", EEXIST);
+    ExpectOpenError(dfCreate, "Cannot create file ", kFileExists);
+    ExpectOpenError(dfCreate | dfRead | dfWrite, "Cannot create file ", kFileExists);
     EXPECT_EQ(ReadWholeFile(Path), "earlier log");
 }
 
 TEST_F(DFileStreamTest, OpenExistingRefusesAMissingFile) {
-    ExpectOpenError(dfRead, "Cannot open file ", ENOENT);
-    ExpectOpenError(0, "Cannot open file ", ENOENT);
+    ExpectOpenError(dfRead, "Cannot open file ", kNoSuchFile);
+    ExpectOpenError(0, "Cannot open file ", kNoSuchFile);
     EXPECT_FALSE(std::filesystem::exists(Path));
 }
 
@@ -130,14 +117,18 @@ TEST_F(DFileStreamTest, DenyingHoldersExcludeOthersUntilClosed) {
     {
         TDFileStream Sharing(Path, dfRead | dfWrite);
         TDFileStream AlsoSharing(Path, dfRead);
-        ExpectOpenError(dfRead | dfDenyWrite, "Cannot open file ", EWOULDBLOCK);
+        ExpectOpenError(dfRead | dfDenyWrite, "Cannot open file ", kSharingViolation);
     }
     {
         auto Holder = std::make_unique<TDFileStream>(Path, dfRead | dfWrite | dfDenyRead);
-        ExpectOpenError(dfRead, "Cannot open file ", EWOULDBLOCK);
-        // A refused replacing open must not have emptied the holder's file.
-        ExpectOpenError(dfCreate | dfAlways | dfWrite, "Cannot create file ", EWOULDBLOCK);
-        EXPECT_EQ(ReadWholeFile(Path), "held");
+        ExpectOpenError(dfRead, "Cannot open file ", kSharingViolation);
+        // A refused replacing open must not have emptied the holder's file (read through the
+        // holder: nobody else may read it meanwhile).
+        ExpectOpenError(dfCreate | dfAlways | dfRead | dfWrite, "Cannot create file ",
+                        kSharingViolation);
+        char Buffer[8] = {};
+        EXPECT_EQ(Holder->Read(Buffer, sizeof Buffer), 4);
+        EXPECT_STREQ(Buffer, "held");
         Holder.reset();
         TDFileStream Later(Path, dfRead | dfDenyRead | dfDenyWrite);
     }
@@ -175,19 +166,7 @@ TEST_F(DFileStreamTest, WriteStrCountsBytesAndNeverRaises) {
     EXPECT_EQ(ReadWholeFile(Path), "Prüf,\"x\"\r\n");
     TDFileStream ReadOnly(Path, dfRead);
     EXPECT_EQ(ReadOnly.WriteStr("more"), 0);
-    EXPECT_EQ(ReadOnly.LastError(), static_cast<uint32_t>(EBADF));
-}
-
-TEST_F(DFileStreamTest, NoBufferingOpensDirect) {
-    std::unique_ptr<TDFileStream> Stream;
-    try {
-        Stream = std::make_unique<TDFileStream>(Path, dfCreate | dfWrite | dfNoBuffering);
-    } catch (const EFOpenError& Error) {
-        GTEST_SKIP() << "this file system takes no direct I/O: " << Error.what();
-    }
-    // Whether unaligned writes are then refused is the file system's business (tmpfs takes
-    // them), so only the flag is checked.
-    EXPECT_NE(fcntl(static_cast<int>(Stream->Handle()), F_GETFL) & O_DIRECT, 0);
+    EXPECT_EQ(ReadOnly.LastError(), kNotOpenForWriting);
 }
 
 }  // namespace

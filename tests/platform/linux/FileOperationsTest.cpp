@@ -1,8 +1,10 @@
 #include "platform/FileOperations.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/common/ScratchFiles.h"
@@ -34,6 +36,30 @@ TEST(FileOperations, RefusedOpenGivesNoHandleAndTheSystemCode) {
     const TFileOpenResult Opened = OpenFileHandle(Folder / "missing", TDFileOpenArgs{});
     EXPECT_EQ(Opened.Handle, kInvalidHandle);
     EXPECT_EQ(Opened.Error, static_cast<uint32_t>(ENOENT));
+}
+
+TEST(FileOperations, NoBufferingOpensDirect) {
+    TScratchFolder Folder;
+    const std::string Path = Folder / "file.txt";
+    const TFileOpenResult Opened =
+        OpenFileHandle(Path, {kGenericWrite, kFileShareRead | kFileShareWrite, fdCreateNew,
+                              kFileAttributeNormal | kFileFlagNoBuffering});
+    if (Opened.Handle == kInvalidHandle) {
+        GTEST_SKIP() << "this file system takes no direct I/O: " << SystemErrorText(Opened.Error);
+    }
+    // Whether unaligned writes are then refused is the file system's business (tmpfs takes
+    // them), so only the flag is checked.
+    EXPECT_NE(fcntl(static_cast<int>(Opened.Handle), F_GETFL) & O_DIRECT, 0);
+    CloseFileHandle(Opened.Handle, Path, false);
+}
+
+TEST(SystemErrorText, SystemTextWithoutLineBreakOrEmpty) {
+    const std::string Text = SystemErrorText(ENOENT);
+    EXPECT_EQ(Text, std::strerror(ENOENT));
+    ASSERT_FALSE(Text.empty());
+    EXPECT_NE(Text.back(), '\n');
+    EXPECT_EQ(SystemErrorText(999999), "");
+    EXPECT_EQ(SystemErrorText(0xFFFFFFFFu), "");
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <string>
 
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 namespace {
 
 using testkit::ReadWholeFile;
-using testkit::TFileSizeLimit;
 using testkit::TScratchFolder;
 
 class HandleStreamTest : public ::testing::Test {

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/MainForm.h"
+#include "hardware/simulator/SimulatedBench.h"
+#include "platform/Sleeper.h"
+#include "platform/linux/JsonRegistryStore.h"
+#include "tests/common/ManualTimers.h"
+
+namespace quillon {
+
+// A counter the benchmark moves by hand, in nanoseconds.
+class TSteppedCounter final : public TPerformanceCounter {
+  public:
+    int64_t Frequency() const override { return 1'000'000'000; }
+    int64_t Count() const override { return Now; }
+    int64_t Now = 1;
+};
+
+class TSilentFeedback final : public TUserFeedback {
+  public:
+    void Beep() override {}
+    void ShowError(const std::string&) override {}
+};
+
+// The real window on the simulated bench, with its settings file and logs in a temporary
+// folder of its own; the benchmark steps the counter and fires the timers.
+struct TBenchRig {
+    explicit TBenchRig(const std::string& name)
+        : Folder((std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string()) {
+        if (mkdtemp(Folder.data()) == nullptr) {
+            Folder.clear();
+        }
+    }
+    ~TBenchRig() {
+        Form.reset();
+        if (!Folder.empty()) {
+            std::filesystem::remove_all(Folder);
+        }
+    }
+
+    // Stored settings the window starts from.
+    void Store(std::initializer_list<std::pair<const char*, int32_t>> values) {
+        const std::unique_ptr<TRegistryKey> key = Registry.OpenKey(true);
+        for (const auto& [name, value] : values) {
+            key->WriteInteger(name, value);
+        }
+        key->Close();
+    }
+
+    // Opens the window with psmax relays and clicks Start once the plan has settled; false
+    // when the run did not start.
+    bool StartRun(const std::string& psmax, TCsvFileOpener openCsvFile = CreateCsvFile) {
+        Form = std::make_unique<TMainForm>(
+            TMainFormServices{Bench,
+                              "",
+                              Counter,
+                              Clock,
+                              Registry,
+                              Feedback,
+                              {{"GENERAL", "PSMAX", psmax}},
+                              Folder,
+                              QLocale(QLocale::English, QLocale::UnitedStates),
+                              Timers.Factory(),
+                              std::move(openCsvFile)});
+        while (Timers.CorrectDragTime().Enabled()) {
+            Timers.CorrectDragTime().Fire();
+        }
+        Form->Controls().GoButton->click();
+        return Timers.TestTime().Enabled();
+    }
+
+    // One tick a timer period after the last.
+    void Tick() {
+        Counter.Now += 15'000'000;
+        Timers.TestTime().Fire();
+    }
+
+    // A fault hands the run to the relay recovery, which nobody fires here.
+    bool Halted() const { return Timers.RecoverTime().Enabled(); }
+
+    std::string Folder;
+    TSteppedCounter Counter;
+    TThreadSleeper Sleeper;  // the bench's calls are not slowed: it never waits
+    TSimulatedBench Bench{TSimulatorSettings{}, Counter, Sleeper};
+    TSystemClock Clock;
+    TJsonRegistryStore Registry{Folder + "/settings.json"};
+    TSilentFeedback Feedback;
+    TManualTimers Timers;
+    std::unique_ptr<TMainForm> Form;
+};
+
+}  // namespace quillon
