@@ -28,8 +28,10 @@ TMainForm::TMainForm(TMainFormServices services)
       CorrectDragTime(Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })),
       TestTime(Services_.MakeTimer(kTestTimeMs, [this] { RunControl.TestTimeTimer(); })),
       RecoverTime(Services_.MakeTimer(kRecoverTimeMs, [this] { RunControl.RecoverTimeTimer(); })),
+      Recorder(TRunRecorderContext{Services_.Clock, Services_.Counter, Run,
+                                   [this] { return TestTime->Enabled(); }, *this}),
       RunControl(TRunContext{Settings, Bench, Run, Services_.Devices, Services_.Counter,
-                             Services_.Feedback, *this, TickPeriod, HalfSecondTicks}) {
+                             Services_.Feedback, *this, Recorder, TickPeriod, HalfSecondTicks}) {
     setWindowTitle(QStringLiteral("Vandrel Quillon 6"));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -52,6 +54,7 @@ TMainForm::~TMainForm() {
     CorrectDragTime->SetEnabled(false);
     TestTime->SetEnabled(false);
     RecoverTime->SetEnabled(false);
+    Recorder.Flush();
     CloseLog();
 }
 
@@ -107,6 +110,7 @@ void TMainForm::FormCreate() {
 
     if (!Services_.DevicesMessage.empty()) {
         SetUSBReport(Services_.DevicesMessage);
+        Recorder.Record(reDeviceError, Services_.DevicesMessage);
     }
     C.RedetectButton->click();
 
@@ -134,7 +138,11 @@ void TMainForm::CheckPlan() {
     const bool valid = Settings.PlanState() == psValid;
     CorrectDragTime->SetEnabled(!valid);
     if (valid && Settings.SettingsDirty) {
-        SaveAllSettings(Services_.Registry, Settings, TWindowPlace{width(), height(), x(), y()});
+        const bool saved = SaveAllSettings(Services_.Registry, Settings,
+                                           TWindowPlace{width(), height(), x(), y()});
+        if (saved && TestTime->Enabled()) {
+            Recorder.SettingsSaved(Settings);
+        }
     }
     const bool runnable = valid && Bench.RelayDevice != kNoDevice && Bench.ADDevice != kNoDevice;
     C.GoButton->setEnabled(runnable);

@@ -23,6 +23,8 @@
 #include "run/CsvLog.h"
 #include "run/CsvWriter.h"
 #include "run/RunControl.h"
+#include "run/RunRecord.h"
+#include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunWindow.h"
 #include "support/TintProgresses.h"
@@ -46,7 +48,7 @@ struct TMainFormServices {
     std::string WorkingFolder;
     QLocale Locale = QLocale::system();
     TTimerFactory MakeTimer = MakeQtFormTimer;
-    // Creates the files of the day's log; tests stand in slow or failing disks.
+    // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
 };
 
@@ -55,6 +57,7 @@ struct TMainFormServices {
 class TMainForm : public QWidget,
                   private TSettingsWindow,
                   private TRunWindow,
+                  private TRunRecord,
                   private TDiagramSource,
                   private TEdgeDragHost {
   public:
@@ -106,6 +109,8 @@ class TMainForm : public QWidget,
     // Runs a write of a single setting; a failure reaches the error box once the handler
     // that met it is done.
     void WriteSingleSetting(const std::function<void()>& write);
+    // The writer of the log and the events file, made with the first row of either.
+    TCsvWriter& CsvFiles();
     // Writes the log rows still queued, waiting a bounded time, and reports those that could
     // not be written.
     void CloseLog();
@@ -145,6 +150,9 @@ class TMainForm : public QWidget,
     void WriteLogRow() override;
     void ShowLogReport() override;
 
+    // TRunRecord: a row of the events file.
+    void Record(const TRunEvent& event) override;
+
     // TDiagramSource
     const TTestPlan& DiagramPlan() const override { return Settings; }
     bool RunActive() const override { return TestTime->Enabled(); }
@@ -167,12 +175,13 @@ class TMainForm : public QWidget,
     std::unique_ptr<TFormTimer> CorrectDragTime;
     std::unique_ptr<TFormTimer> TestTime;
     std::unique_ptr<TFormTimer> RecoverTime;
+    TRunRecorder Recorder;
     TRunControl RunControl;
     TMainFormControls C;
     TTintProgress* ProgressBar = nullptr;
     TDiagramWidget* Diagram = nullptr;
     bool GoButtonPauses_ = false;
-    // Rows go to the disk on the writer's thread; made with the first row.
+    // Rows of the log and the events file go to the disk on the writer's thread.
     std::unique_ptr<TCsvWriter> LogWriter;
     // The window's size and place as the settings load found them.
     TStoredPlace StoredPlace_;

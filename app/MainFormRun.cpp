@@ -1,15 +1,18 @@
-// The window's side of a run: the controls and displays run control changes, and the log.
+// The window's side of a run: the controls and displays run control changes, the log and
+// the events file.
 #include <chrono>
 
 #include "app/MainForm.h"
+#include "run/EventLog.h"
 #include "ui/RunStatus.h"
 
 namespace quillon {
 
 namespace {
 
-// The log is the writer's only file so far.
+// The writer's files.
 constexpr size_t kLogFileIndex = 0;
+constexpr size_t kEventsFileIndex = 1;
 
 // How long closing the window waits for queued rows to reach the disk.
 constexpr std::chrono::milliseconds kLogCloseWait{3000};
@@ -89,16 +92,21 @@ void TMainForm::UpdateDoneTimes() {
     C.DoneAllLabel->SetFittingText(texts.Overall);
 }
 
-void TMainForm::WriteLogRow() {
+TCsvWriter& TMainForm::CsvFiles() {
     if (!LogWriter) {
         std::vector<std::unique_ptr<TDailyCsvFile>> files;
         files.push_back(MakeCsvLogFile(Services_.WorkingFolder, Services_.OpenCsvFile));
+        files.push_back(MakeEventsFile(Services_.WorkingFolder, Services_.OpenCsvFile));
         // From the writer's thread: the report is shown by the window's own thread.
         LogWriter = std::make_unique<TCsvWriter>(std::move(files), [this] {
             QMetaObject::invokeMethod(
                 this, [this] { ShowLogReport(); }, Qt::QueuedConnection);
         });
     }
+    return *LogWriter;
+}
+
+void TMainForm::WriteLogRow() {
     TLogRow row;
     row.Time = Services_.Clock.Now();
     row.CustomerStr = Settings.CustomerStr;
@@ -113,16 +121,28 @@ void TMainForm::WriteLogRow() {
     row.OverallLeftSecs = Run.OverallLeftSecs;
     const std::string date =
         LogDateText(Services_.Locale, row.Time.Year, row.Time.Month, row.Time.Day);
-    LogWriter->Post(kLogFileIndex, row.Time, LogRowLine(row, date));
+    CsvFiles().Post(kLogFileIndex, row.Time, LogRowLine(row, date));
 }
 
 void TMainForm::ShowLogReport() {
     if (!LogWriter) {
         return;
     }
-    if (const std::optional<std::string> report = LogWriter->TakeReport()) {
-        SetUSBReport(*report);
+    const std::vector<TCsvReport> reports = LogWriter->TakeReports();
+    if (reports.empty()) {
+        return;
     }
+    SetUSBReport(reports.back().Text);
+    for (const TCsvReport& report : reports) {
+        Recorder.FileReported(report.File == kEventsFileIndex ? rfEvents : rfLog, report.Written,
+                              report.Text);
+    }
+}
+
+void TMainForm::Record(const TRunEvent& event) {
+    const std::string date =
+        LogDateText(Services_.Locale, event.Time.Year, event.Time.Month, event.Time.Day);
+    CsvFiles().Post(kEventsFileIndex, event.Time, EventRowLine(event, date));
 }
 
 void TMainForm::CloseLog() {

@@ -14,20 +14,20 @@ const char* const kHeader =
     "\"PS6 Set\",\"PS6 Read\",\"PS7 Set\",\"PS7 Read\",\"PS8 Set\",\"PS8 Read\",\"Time Set\","
     "\"Time Left\"";
 
-std::string TimeText(const TLocalTime& Time) {
+}  // namespace
+
+std::string LogTimeText(const TLocalTime& Time) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%d:%.2d:%.2d", Time.Hour, Time.Minute, Time.Second);
     return Text;
 }
-
-}  // namespace
 
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder, TCsvFileOpener Open) {
     return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, std::move(Open));
 }
 
 std::string LogRowLine(const TLogRow& Row, const std::string& Date) {
-    std::string Line = Date + "," + TimeText(Row.Time) + "," + CsvQuoted(Row.CustomerStr) + "," +
+    std::string Line = Date + "," + LogTimeText(Row.Time) + "," + CsvQuoted(Row.CustomerStr) + "," +
                        CsvQuoted(Row.RefNumStr);
     for (int32_t i = 0; i < kRelayCount; ++i) {
         Line += ",";

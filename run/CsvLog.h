@@ -28,6 +28,9 @@ struct TLogRow {
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder,
                                               TCsvFileOpener Open = CreateCsvFile);
 
+// The Time field: "h:nn:ss", the hour without a leading zero.
+std::string LogTimeText(const TLocalTime& Time);
+
 // One row of the log without its line end; Date is the Date field as the locale writes it.
 std::string LogRowLine(const TLogRow& Row, const std::string& Date);
 

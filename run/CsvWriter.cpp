@@ -30,7 +30,7 @@ struct TCsvWriter::TShared {
     std::deque<TQueuedRow> Queue;
     bool Busy = false;  // the thread is writing a row it took off the queue
     bool Stopping = false;
-    std::optional<std::string> Report;
+    std::vector<TCsvReport> Reports;
     size_t UnseenFailures = 0;  // rows failed since a report was last taken
     std::string LastFailure;
 
@@ -64,16 +64,16 @@ void TCsvWriter::Post(size_t File, const TLocalTime& Time, std::string Row) {
     S.Wake.notify_one();
 }
 
-std::optional<std::string> TCsvWriter::TakeReport() {
+std::vector<TCsvReport> TCsvWriter::TakeReports() {
     TShared& S = *Shared_;
     const std::lock_guard Guard(S.Lock);
-    std::optional<std::string> Report = std::move(S.Report);
-    S.Report.reset();
-    if (Report) {
+    std::vector<TCsvReport> Reports = std::move(S.Reports);
+    S.Reports.clear();
+    if (!Reports.empty()) {
         S.UnseenFailures = 0;
         S.LastFailure.clear();
     }
-    return Report;
+    return Reports;
 }
 
 bool TCsvWriter::WaitWritten(std::chrono::milliseconds Wait) {
@@ -134,7 +134,7 @@ void TCsvWriter::Run(std::shared_ptr<TShared> Shared) {
             S.LastFailure = Outcome.Report.value_or("");
         }
         if (Outcome.Report) {
-            S.Report = std::move(Outcome.Report);
+            S.Reports.push_back({Row.File, Outcome.Written, std::move(*Outcome.Report)});
             if (S.ReportReady) {
                 S.ReportReady();
             }

@@ -14,13 +14,21 @@
 
 namespace quillon {
 
+// What became of a row whose file had something to say: which file, whether the row went in.
+struct TCsvReport {
+    size_t File = 0;
+    bool Written = false;
+    std::string Text;
+    bool operator==(const TCsvReport&) const = default;
+};
+
 // Writes the rows of daily CSV files on a thread of its own, in the order they were posted,
 // so that whoever posts a row never waits for the disk.
 class TCsvWriter {
   public:
     // Takes over the files; a row names its file by its place in Files. ReportReady is called
-    // on the writer's thread whenever TakeReport has a new text, never after Close; it must
-    // not call back into the writer.
+    // on the writer's thread whenever TakeReports has a new report, never after Close; it
+    // must not call back into the writer.
     explicit TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
                         std::function<void()> ReportReady = {});
     // Drops whatever is still unwritten: Close first to write it.
@@ -31,8 +39,8 @@ class TCsvWriter {
     // Queues one row, without its line end, for the file of Time's day.
     void Post(size_t File, const TLocalTime& Time, std::string Row);
 
-    // The newest text for the status line that nobody has taken yet.
-    std::optional<std::string> TakeReport();
+    // The reports nobody has taken yet, oldest first.
+    std::vector<TCsvReport> TakeReports();
 
     // Waits until every row posted so far has been handled, at most Wait; false when the
     // time ran out first.

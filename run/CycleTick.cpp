@@ -19,12 +19,16 @@ void TRunControl::TestTimeTimer() {
         return;
     }
     X.Window.ShowLogReport();
+    X.Recorder.Tick();
     TRunState& run = X.Run;
     run.Readings.fill(0.0);
     const uint32_t scanned =
         X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), run.Readings.data());
     if (scanned != 0) {
         X.Window.SetUSBReport(ADReadErrorText(scanned));
+        X.Recorder.CallFailed(rcADScan, ADReadErrorText(scanned));
+    } else {
+        X.Recorder.CallWorked(rcADScan);
     }
     for (double& reading : run.Readings) {
         reading = ScaledADVolts(reading, X.Plan.ADTareV);
@@ -46,6 +50,7 @@ void TRunControl::TestTimeTimer() {
             return;
         }
         if (ScanFailedTooLong(scanned, now)) {
+            X.Recorder.Record(reHalted, ADNotAnsweringText(scanned));
             ReportFault(ADFaultText(scanned));
         } else {
             SwitchOrCompare(now, scanned == 0);
@@ -86,9 +91,11 @@ bool TRunControl::AdvanceRun(float step, bool& refresh) {
     }
     if (run.LogArmed && run.LogDueSecs <= 0) {
         run.LogArmed = false;
+        ++run.LogRows;
         X.Window.WriteLogRow();
     }
     if (run.OverallSecs >= plan.CountdownTotalSecs) {
+        run.EndCause = ecTimeUp;
         EndRun();
         return false;
     }
@@ -115,7 +122,7 @@ void TRunControl::SwitchOrCompare(int64_t now, bool readingsValid) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
         if (readingsValid && now >= run.SettleUntil) {
             if (const uint16_t faults = FaultWord(X.Plan, run.Readings, wanted)) {
-                ReportFault(FaultText(X.Plan, run.Readings, faults));
+                ReportVoltageFault(faults);
             }
         }
         return;
@@ -124,8 +131,10 @@ void TRunControl::SwitchOrCompare(int64_t now, bool readingsValid) {
         X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &wanted);
     if (code != 0) {
         X.Window.SetUSBReport(RelayWriteErrorText(code));
+        X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(code));
         return;
     }
+    X.Recorder.CallWorked(rcRelayWrite);
     X.Bench.RelayGoal = X.Bench.RelayOut = wanted;
     run.SettleUntil = now + X.HalfSecondTicks;
 }

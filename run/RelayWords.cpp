@@ -67,9 +67,12 @@ std::string ADReadErrorText(uint32_t code) {
     return "Error " + std::to_string(code) + " reading from A/D (will retry).";
 }
 
+std::string ADNotAnsweringText(uint32_t code) {
+    return "A/D not answering: Error " + std::to_string(code) + " reading from A/D.";
+}
+
 std::string ADFaultText(uint32_t code) {
-    return "A/D not answering: Error " + std::to_string(code) +
-           " reading from A/D. Click Reset or Resume to clear this fault.";
+    return ADNotAnsweringText(code) + " Click Reset or Resume to clear this fault.";
 }
 
 std::string WithoutLastLine(const std::string& text) {

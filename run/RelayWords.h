@@ -33,6 +33,9 @@ std::string RelayWriteErrorText(uint32_t code);
 // "Error n reading from A/D (will retry)." for a library code n.
 std::string ADReadErrorText(uint32_t code);
 
+// "A/D not answering: Error n reading from A/D."
+std::string ADNotAnsweringText(uint32_t code);
+
 // The halt report when the A/D board has not answered for a while: "A/D not answering: Error
 // n reading from A/D. Click Reset or Resume to clear this fault."
 std::string ADFaultText(uint32_t code);

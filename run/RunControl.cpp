@@ -1,6 +1,7 @@
 #include "run/RunControl.h"
 
 #include "hardware/ADConfiguration.h"
+#include "run/EventLog.h"
 #include "run/RelayWords.h"
 
 namespace quillon {
@@ -39,6 +40,7 @@ void TRunControl::StartRun() {
     const TADOutcome configured = ConfigureAD(X.Devices, X.Bench.ADDevice);
     if (configured.Code != 0) {
         X.Window.SetUSBReport(configured.Message);
+        X.Recorder.Record(reDeviceError, configured.Message);
         return;
     }
     X.Window.SetGoButtonPauses(true);
@@ -61,10 +63,13 @@ void TRunControl::StartRun() {
     run.LastCount = X.Counter.Count();
     run.SettleUntil = run.LastCount;
     run.ScanFailingSince.reset();
+    run.EndCause = ecOperator;
+    run.LogRows = 0;
     run.Halted = false;
 
     X.Window.SetTestTimeEnabled(true);
     X.Window.UpdateDoneTimes();
+    X.Recorder.Started(X.Plan);
 }
 
 void TRunControl::PauseButtonClick() {
@@ -81,6 +86,7 @@ void TRunControl::PauseButtonClick() {
         report += kResettingRelays;
     }
     X.Window.SetProcessReport(report);
+    X.Recorder.Record(rePaused, "");
 }
 
 void TRunControl::StopButtonClick() {
@@ -96,6 +102,8 @@ void TRunControl::EndRun() {
         WaitForRelays(paEnd);
         return;
     }
+    X.Recorder.Record(X.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
+                      EndedDetail(X.Plan.CountdownTotalSecs, X.Run.LogRows));
     X.Window.SetTestTimeEnabled(false);
     X.Run.Halted = false;
     X.Window.RequestDiagramRepaint();
@@ -113,15 +121,22 @@ void TRunControl::ResetButtonClick() {
     if (!X.Run.Halted) {
         return;
     }
+    // Stamped with the run time it ends: the rows after it count from 0 again.
+    X.Recorder.Record(reReset, "Run time back to 0:00:00, the cycle starts again");
     X.Run.OverallSecs = 0;
     X.Window.SetProgressPosition(0);
-    ResumeButtonClick();
+    ContinueRun();
 }
 
 void TRunControl::ResumeButtonClick() {
     if (!X.Run.Halted) {
         return;
     }
+    X.Recorder.Record(reResumed, "Run time kept, the cycle starts again");
+    ContinueRun();
+}
+
+void TRunControl::ContinueRun() {
     X.Run.CycleSecs = 0;
     X.Run.Halted = false;
     X.Run.ScanFailingSince.reset();
@@ -135,6 +150,10 @@ void TRunControl::RecoverTimeTimer() {
     if (!X.Window.RecoverTimeEnabled()) {
         return;
     }
+    TRunState& run = X.Run;
+    if (!run.RecoveringFrom) {
+        run.RecoveringFrom = X.Bench.RelayOut;
+    }
     if (const std::optional<uint16_t> step =
             RecoveryStepWord(X.Bench.RelayOut, X.Bench.RelayGoal)) {
         uint16_t word = *step;
@@ -142,14 +161,21 @@ void TRunControl::RecoverTimeTimer() {
             X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &word);
         if (code != 0) {
             X.Window.SetUSBReport(RelayWriteErrorText(code));
+            X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(code));
             return;
         }
+        X.Recorder.CallWorked(rcRelayWrite);
         X.Bench.RelayOut = *step;
     }
     if (X.Bench.RelayOut != X.Bench.RelayGoal) {
         return;
     }
     X.Window.SetRecoverTimeEnabled(false);
+    if (*run.RecoveringFrom != X.Bench.RelayOut) {
+        X.Recorder.Record(reRelaysOpened,
+                          RelaysOpenedDetail(X.Plan, *run.RecoveringFrom, X.Bench.RelayOut));
+    }
+    run.RecoveringFrom.reset();
     const TPendingAction pending = X.Run.PendingAction;
     X.Run.PendingAction = paNone;
     switch (pending) {
@@ -166,6 +192,16 @@ void TRunControl::RecoverTimeTimer() {
         case paNone:
             break;
     }
+}
+
+void TRunControl::ReportVoltageFault(uint16_t faults) {
+    for (int32_t i = 0; i < kRelayCount; ++i) {
+        if ((faults & (1u << i)) != 0) {
+            X.Recorder.Record(reHalted, RelayFaultDetail(X.Plan, X.Run.Readings, i),
+                              X.Plan.Plan[i].Name);
+        }
+    }
+    ReportFault(FaultText(X.Plan, X.Run.Readings, faults));
 }
 
 void TRunControl::ReportFault(const std::string& text) {

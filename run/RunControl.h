@@ -5,6 +5,7 @@
 #include "model/TestPlan.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/UserFeedback.h"
+#include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunWindow.h"
 
@@ -19,12 +20,13 @@ struct TRunContext {
     const TPerformanceCounter& Counter;
     TUserFeedback& Feedback;
     TRunWindow& Window;
+    TRunRecorder& Recorder;
     const float& TickPeriod;
     const int64_t& HalfSecondTicks;
 };
 
 // Start, pause, end, reset and resume of a run, the relay recovery that opens every closed
-// relay first, and the cycle tick.
+// relay first, and the cycle tick; each tells the run's record what happened.
 class TRunControl {
   public:
     explicit TRunControl(TRunContext context) : X(context) {}
@@ -42,7 +44,11 @@ class TRunControl {
   private:
     // Halts the run with a fault report and opens the relays before Reset or Resume.
     void ReportFault(const std::string& text);
+    // Halts on the relays out of tolerance in faults, each told in a row of its own.
+    void ReportVoltageFault(uint16_t faults);
     void WaitForRelays(TPendingAction action);
+    // What Reset and Resume share: the cycle from its second 0, the fault cleared.
+    void ContinueRun();
     // The tick's clocks, countdown, progress, cycle wrap, log point and end of run; false
     // when the run ended.
     bool AdvanceRun(float step, bool& refresh);

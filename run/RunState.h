@@ -11,6 +11,9 @@ namespace quillon {
 // What the relay recovery does once every relay is open.
 enum TPendingAction : uint8_t { paNone = 0, paStart = 1, paEnd = 2, paReportHalt = 3 };
 
+// Why a run ends: the operator's End, or its overall time used up.
+enum TEndCause : uint8_t { ecOperator, ecTimeUp };
+
 // The state of a run shared by run control and the cycle tick.
 struct TRunState {
     TPendingAction PendingAction = paNone;
@@ -28,6 +31,10 @@ struct TRunState {
     int64_t SettleUntil = 0;  // no voltage is compared before this counter value
     // Counter value of the first of the running ticks whose A/D scans have all failed since.
     std::optional<int64_t> ScanFailingSince;
+    TEndCause EndCause = ecOperator;
+    int32_t LogRows = 0;  // rows this run handed to the log
+    // The relay word when the relay recovery began, until it is done.
+    std::optional<int32_t> RecoveringFrom;
     std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
 };
 

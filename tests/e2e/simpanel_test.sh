@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with the simulated bench's panel: F9 opens it; PS1 typed into it
-# out of tolerance halts the run after its first row, typed back and resumed the run logs on;
-# the panel's place comes back at the next start, which opens it with --simulated-bench. With
-# the bench loaded as a shared library there is no panel to open.
+# out of tolerance halts the run after its first row, typed back and resumed the run logs on,
+# and the events file tells so; the panel's place comes back at the next start, which opens it
+# with --simulated-bench. With the bench loaded as a shared library there is no panel to open.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/lib.sh"
@@ -66,6 +66,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 click_resume "$window" "$HEIGHT"
 e2e_wait_for 6 "rows after Resume" rows_reach 3
 [[ "$(last_row)" == "5,5" ]] || e2e_fail "PS1 back at 5 V should read 5: $(last_row)"
+# The events file tells it too: started, halted on PS1, the relay opened, resumed. Its rows
+# went to the writer before the log rows waited for.
+events() { tail -n +2 Events*.csv | cut -d, -f5,6 | tr -d '\r' | paste -sd ' ' -; }
+story='"Started","" "Halted","PS1" "Relays opened","" "Resumed",""'
+[[ "$(events)" == "$story" ]] || e2e_fail "the events file says: $(events)"
 
 # Moved, the panel's place is stored once it stands still, beside the main window's values.
 xdotool windowmove "$panel" 100 60

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Exceptions.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SlowDisk.h"
 #if !defined(_WIN32)
@@ -65,30 +66,56 @@ TEST_F(CsvWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
 
 // Windows has no cap on a process's file sizes to stand in for a full disk.
 #if !defined(_WIN32)
-TEST_F(CsvWriterTest, ReportsReachTheTakerNewestFirstAndOnlyOnce) {
+TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     std::atomic<int> Ready = 0;
     const auto Writer = MakeWriter([&Ready] { ++Ready; });
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
-    EXPECT_EQ(Writer->TakeReport(), std::nullopt);
+    EXPECT_TRUE(Writer->TakeReports().empty());
+    const std::string Failure = "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
     {
         TFileSizeLimit Full(ReadWholeFile(DayFile).size());
         Writer->Post(0, kNoon, "2");
         Writer->Post(0, kNoon, "3");
         ASSERT_TRUE(Writer->WaitWritten(10s));
     }
-    EXPECT_EQ(Writer->TakeReport(),
-              "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
-    EXPECT_EQ(Writer->TakeReport(), std::nullopt);
+    EXPECT_EQ(Writer->TakeReports(),
+              (std::vector<TCsvReport>{{0, false, Failure}, {0, false, Failure}}));
+    EXPECT_TRUE(Writer->TakeReports().empty());
     Writer->Post(0, kNoon, "4");
     ASSERT_TRUE(Writer->WaitWritten(10s));
-    EXPECT_EQ(Writer->TakeReport(),
-              "Logging resumed in " + DayFile + "; 2 rows could not be written.");
+    EXPECT_EQ(Writer->TakeReports(),
+              (std::vector<TCsvReport>{
+                  {0, true, "Logging resumed in " + DayFile + "; 2 rows could not be written."}}));
     EXPECT_EQ(Ready, 3);
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
     EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
 }
 #endif
+
+// Each report names its file: a full disk for one file leaves the other's rows alone.
+TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
+    std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader));
+    Files.push_back(std::make_unique<TDailyCsvFile>(
+        Folder.Path(), "Other", kHeader,
+        [](const std::string& Path) -> std::unique_ptr<TDFileStream> {
+            throw EFOpenError("Cannot create file " + Path);
+        }));
+    TCsvWriter Writer(std::move(Files));
+    Writer.Post(1, kNoon, "a");
+    Writer.Post(0, kNoon, "1");
+    ASSERT_TRUE(Writer.WaitWritten(10s));
+    const std::vector<TCsvReport> Reports = Writer.TakeReports();
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0].File, 1u);
+    EXPECT_FALSE(Reports[0].Written);
+    EXPECT_EQ(Reports[0].Text, "Error creating log file " + Folder / "Other 2024.03.14.csv" +
+                                   ":\r\nEFOpenError=Cannot create file " +
+                                   Folder / "Other 2024.03.14.csv");
+    EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 1));
+    EXPECT_EQ(Writer.Close(1s), std::nullopt) << "the failure was taken";
+}
 
 TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
     Disk = std::make_shared<TSlowDisk>(20ms);

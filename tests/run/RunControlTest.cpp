@@ -11,6 +11,7 @@
 #include "hardware/SharedDeviceLibrary.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
+#include "tests/common/KeptRecord.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SettledPlan.h"
 #include "tests/common/TestLibraries.h"
@@ -89,9 +90,13 @@ struct TRunRig {
     TFakeCounter Counter;
     TFakeFeedback Feedback;
     TFakeRunWindow Window;
+    TFakeClock Clock;
+    TKeptRecord Record;
+    TRunRecorder Recorder{
+        TRunRecorderContext{Clock, Counter, Run, [this] { return Window.TestTime; }, Record}};
     float TickPeriod = 1.0f / (1 << 24);
     int64_t HalfSecondTicks = (int64_t{1} << 24) / 2;
-    TRunControl Control{TRunContext{Plan, Bench, Run, Devices, Counter, Feedback, Window,
+    TRunControl Control{TRunContext{Plan, Bench, Run, Devices, Counter, Feedback, Window, Recorder,
                                     TickPeriod, HalfSecondTicks}};
 };
 
@@ -172,6 +177,55 @@ TEST(RunControl, EndWithARelayClosedWaitsForTheRecoveryThenRestoresTheWindow) {
     EXPECT_EQ(t.Window.Completed, "");
 }
 
+TEST(RunControl, EachRelayOutOfToleranceIsToldInARowOfItsOwn) {
+    TRunRig t;
+    t.Control.GoButtonClick();
+    t.TickFor(1.6);
+    t.Devices.Scan[0] = 0.3;
+    t.Devices.Scan[1] = 0.52;
+    t.Tick();
+    t.Control.RecoverTimeTimer();
+    t.Control.RecoverTimeTimer();
+    t.Control.ResetButtonClick();
+    const std::vector<std::string> told = t.Record.Told();
+    ASSERT_EQ(told.size(), 5u);
+    EXPECT_EQ(told[0].substr(0, 9), "Started||");
+    EXPECT_EQ(std::vector<std::string>(told.begin() + 1, told.end()),
+              (std::vector<std::string>{
+                  "Halted|PS1|PS1, expected 5V, got 3V, limits 4.9V to 5.1V",
+                  "Halted|PS2|PS2, expected 5V, got 5.2V, limits 4.9V to 5.1V",
+                  "Relays opened||Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)",
+                  "Reset||Run time back to 0:00:00, the cycle starts again",
+              }));
+    EXPECT_EQ(t.Record.Events[1].RunSecs, 1);
+    EXPECT_EQ(t.Record.Events[4].RunSecs, 1) << "stamped before the run time goes back";
+}
+
+// The overall time is up with relays closed: End clicked while they are opened does not make
+// it the operator's end.
+TEST(RunControl, ARunOutOfTimeEndsByTimeThoughEndIsClickedWhileTheRelaysOpen) {
+    TRunRig t;
+    t.Plan.CountdownTotalSecs = 2;
+    t.Control.GoButtonClick();
+    t.TickFor(2);
+    ASSERT_EQ(t.Run.PendingAction, paEnd);
+    t.Control.StopButtonClick();
+    t.Control.RecoverTimeTimer();
+    t.Control.RecoverTimeTimer();
+    ASSERT_FALSE(t.Window.TestTime);
+    const std::vector<std::string> told = t.Record.Told();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1], "Relays opened||Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)");
+    EXPECT_EQ(told[2], "Ended by time||Overall time 0:00:02, 0 log rows");
+    EXPECT_EQ(t.Record.Events[2].RunSecs, 2);
+
+    t.Control.GoButtonClick();
+    t.Tick();
+    t.Control.StopButtonClick();
+    t.Control.RecoverTimeTimer();
+    EXPECT_EQ(t.Record.Told().back(), "Ended by operator||Overall time 0:00:02, 0 log rows");
+}
+
 // The simulator library behind the loader, on the real clock as the program runs it: both
 // boards are found, PS1 is switched on its timetable and measured, and a 2 s run ends by
 // itself; a supply out of tolerance halts the run at its first comparison instead.
@@ -182,8 +236,10 @@ TEST(RunControl, ShortRunOnTheSimulatorLibrary) {
     const struct {
         const char* volts;
         const char* report;
-    } cases[] = {{"5", ""},
-                 {"6", "PS1, expected 5V, got 6V. Click Reset or Resume to clear this fault."}};
+        const char* lastEvent;
+    } cases[] = {{"5", "", "Ended by time"},
+                 {"6", "PS1, expected 5V, got 6V. Click Reset or Resume to clear this fault.",
+                  "Relays opened"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volts);
         // The library reads the INI file of the current folder when it is loaded.
@@ -214,8 +270,12 @@ TEST(RunControl, ShortRunOnTheSimulatorLibrary) {
         TFakeRunWindow window;
         const float tickPeriod = 1.0f / static_cast<float>(counter.Frequency());
         const int64_t halfSecondTicks = counter.Frequency() / 2;
+        TFakeClock clock;
+        TKeptRecord record;
+        TRunRecorder recorder{
+            TRunRecorderContext{clock, counter, run, [&window] { return window.TestTime; }, record}};
         TRunControl control{TRunContext{plan, bench, run, *library, counter, feedback, window,
-                                        tickPeriod, halfSecondTicks}};
+                                        recorder, tickPeriod, halfSecondTicks}};
 
         control.GoButtonClick();
         ASSERT_TRUE(window.TestTime) << window.USBReport;
@@ -241,6 +301,8 @@ TEST(RunControl, ShortRunOnTheSimulatorLibrary) {
         EXPECT_NEAR(closedVolts, std::stod(c.volts), 0.001);
         EXPECT_EQ(run.Halted, *c.report != '\0');
         EXPECT_EQ(window.TestTime, run.Halted) << "a run that is not halted ends by itself";
+        ASSERT_FALSE(record.Events.empty());
+        EXPECT_STREQ(EventName(record.Events.back().Kind), c.lastEvent);
         uint32_t readBack = 0;
         ASSERT_EQ(library->DIO_ReadAll(static_cast<uint32_t>(bench.RelayDevice), &readBack), 0u);
         EXPECT_EQ(readBack & 0xFF, 0xFFu) << "the relay is open on the board too";

@@ -1,0 +1,121 @@
+#include "run/EventLog.h"
+
+#include <cstdio>
+
+#include "run/CsvLog.h"
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kHeader =
+    "\"Date\",\"Time\",\"Run Time\",\"Cycles Completed\",\"Event\",\"Relay\",\"Detail\"";
+
+std::string Volts(double V) {
+    return FloatToDecStr(2, V) + "V";
+}
+
+// "0xFC (PS1, PS2 closed)", or "0xFF (all open)".
+std::string RelayWordText(const TTestPlan& Plan, int32_t Word) {
+    char Hex[16];
+    std::snprintf(Hex, sizeof Hex, "0x%.2X", static_cast<unsigned>(Word & 0xFFFF));
+    std::string Closed;
+    for (int32_t i = 0; i < kRelayCount; ++i) {
+        if ((Word & (1 << i)) == 0) {
+            Closed += (Closed.empty() ? "" : ", ") + Plan.Plan[i].Name;
+        }
+    }
+    return std::string(Hex) + (Closed.empty() ? " (all open)" : " (" + Closed + " closed)");
+}
+
+}  // namespace
+
+std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder, TCsvFileOpener Open) {
+    return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, std::move(Open));
+}
+
+std::string EventRowLine(const TRunEvent& Event, const std::string& Date) {
+    std::string Line = Date + "," + LogTimeText(Event.Time) + ",";
+    if (Event.RunSecs) {
+        Line += SecsToStr(*Event.RunSecs, sfFull) + "," + std::to_string(Event.CyclesDone);
+    } else {
+        Line += ",";
+    }
+    return Line + "," + CsvQuoted(EventName(Event.Kind)) + "," + CsvQuoted(OneLine(Event.Relay)) +
+           "," + CsvQuoted(OneLine(Event.Detail));
+}
+
+std::string OneLine(const std::string& Text) {
+    std::string Result;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\r' || Text[i] == '\n') {
+            Result += ' ';
+            if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            Result += Text[i];
+        }
+    }
+    return Result;
+}
+
+std::string StartedDetail(const TTestPlan& Plan) {
+    return "Cycle " + SecsToStr(Plan.RepeatCycleSecs, sfFull) + ", overall " +
+           SecsToStr(Plan.CountdownTotalSecs, sfFull) + ", " + std::to_string(Plan.PSCount) +
+           (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" + Plan.CustomerStr +
+           "\", reference \"" + Plan.RefNumStr + "\"";
+}
+
+std::string RelayFaultDetail(const TTestPlan& Plan,
+                             const std::array<double, kChannelCount>& Readings, int32_t Relay) {
+    const TPData& P = Plan.Plan[Relay];
+    return P.Name + ", expected " + Volts(P.TarV) + ", got " + Volts(Readings[Relay]) +
+           ", limits " + Volts(P.TarV - P.TolV) + " to " + Volts(P.TarV + P.TolV);
+}
+
+std::string RelaysOpenedDetail(const TTestPlan& Plan, int32_t Before, int32_t After) {
+    return "Relay word " + RelayWordText(Plan, Before) + " to " + RelayWordText(Plan, After);
+}
+
+std::string EndedDetail(int32_t CountdownTotalSecs, int32_t LogRows) {
+    return "Overall time " + SecsToStr(CountdownTotalSecs, sfFull) + ", " +
+           std::to_string(LogRows) + (LogRows == 1 ? " log row" : " log rows");
+}
+
+std::string TareDetail(double BeforeV, double AfterV) {
+    // The raw offset is a fraction of a volt: six decimals keep what the board resolves.
+    return "A/D offset " + FloatToDecStr(6, BeforeV) + "V to " + FloatToDecStr(6, AfterV) + "V";
+}
+
+std::string TextsChangedDetail(const std::string& CustomerBefore, const std::string& RefNumBefore,
+                               const std::string& CustomerAfter, const std::string& RefNumAfter) {
+    std::string Detail;
+    if (CustomerBefore != CustomerAfter) {
+        Detail = "Customer \"" + CustomerBefore + "\" to \"" + CustomerAfter + "\"";
+    }
+    if (RefNumBefore != RefNumAfter) {
+        Detail += Detail.empty() ? "Reference" : ", reference";
+        Detail += " \"" + RefNumBefore + "\" to \"" + RefNumAfter + "\"";
+    }
+    return Detail;
+}
+
+std::string DetectedDetail(const std::string& DetectLabel) {
+    std::string Detail;
+    size_t Start = 0;
+    for (;;) {
+        const size_t End = DetectLabel.find("\r\n", Start);
+        if (!Detail.empty()) {
+            Detail += Detail.back() == ':' ? " " : ", ";
+        }
+        Detail += DetectLabel.substr(Start, End - Start);
+        if (End == std::string::npos) {
+            return Detail;
+        }
+        Start = End + 2;
+    }
+}
+
+}  // namespace quillon

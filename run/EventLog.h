@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/TestPlan.h"
+#include "run/DailyCsvFile.h"
+#include "run/RunRecord.h"
+
+namespace quillon {
+
+// The day's events file in a folder beside the log: "Events yyyy.mm.dd.csv" and its header.
+std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder,
+                                              TCsvFileOpener Open = CreateCsvFile);
+
+// One row of the events file without its line end: Date (the log's Date field, as the locale
+// writes it), Time, Run Time, Cycles Completed, Event, Relay, Detail. The texts are quoted and
+// kept on one line.
+std::string EventRowLine(const TRunEvent& Event, const std::string& Date);
+
+// A text on one line: each line break, CR LF or lone, becomes one blank.
+std::string OneLine(const std::string& Text);
+
+// "Cycle 0:15:00, overall 1:00:00, 6 relays, customer "...", reference "..."".
+std::string StartedDetail(const TTestPlan& Plan);
+
+// "PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V".
+std::string RelayFaultDetail(const TTestPlan& Plan,
+                             const std::array<double, kChannelCount>& Readings, int32_t Relay);
+
+// "Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)".
+std::string RelaysOpenedDetail(const TTestPlan& Plan, int32_t Before, int32_t After);
+
+// "Overall time 1:00:00, 4 log rows".
+std::string EndedDetail(int32_t CountdownTotalSecs, int32_t LogRows);
+
+// "A/D offset 0V to 0.0123V".
+std::string TareDetail(double BeforeV, double AfterV);
+
+// The customer and reference texts that changed: "Customer "A" to "B", reference ...";
+// empty when neither did.
+std::string TextsChangedDetail(const std::string& CustomerBefore, const std::string& RefNumBefore,
+                               const std::string& CustomerAfter, const std::string& RefNumAfter);
+
+// The detection label on one line: "Detected: Relays @ 0, NO A/D".
+std::string DetectedDetail(const std::string& DetectLabel);
+
+}  // namespace quillon
