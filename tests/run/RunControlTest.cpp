@@ -272,8 +272,8 @@ TEST(RunControl, ShortRunOnTheSimulatorLibrary) {
         const int64_t halfSecondTicks = counter.Frequency() / 2;
         TFakeClock clock;
         TKeptRecord record;
-        TRunRecorder recorder{
-            TRunRecorderContext{clock, counter, run, [&window] { return window.TestTime; }, record}};
+        TRunRecorder recorder{TRunRecorderContext{clock, counter, run,
+                                                  [&window] { return window.TestTime; }, record}};
         TRunControl control{TRunContext{plan, bench, run, *library, counter, feedback, window,
                                         recorder, tickPeriod, halfSecondTicks}};
 
