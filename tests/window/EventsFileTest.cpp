@@ -35,21 +35,10 @@ class EventsFileTest : public RunTest {
 
     // A run of the plan on the simulated bench.
     void StartOnBench(const std::function<void(TTestPlan&)>& arrange) {
-        MakeForm(&Bench);
-        arrange(F().Settings());
-        F().Settings().ViewSpanSecs = F().Settings().TargetSpanSecs();
-        F().CheckPlan();
-        SettlePlan();
-        ASSERT_TRUE(C().GoButton->isEnabled());
-        C().GoButton->click();
+        Start(arrange, &Bench);
         ASSERT_TRUE(Running());
     }
-    // Ticks until the cycle clock, or the overall clock, has reached secs.
-    void TickTo(double secs) {
-        for (int k = 0; k < 100000 && F().Run().CycleSecs < secs; ++k) {
-            Tick();
-        }
-    }
+    // Ticks until the overall clock has reached secs.
     void TickOverallTo(double secs) {
         for (int k = 0; k < 100000 && F().Run().OverallSecs < secs; ++k) {
             Tick();

@@ -21,9 +21,10 @@ class RunTest : public WindowTest {
         Devices.Scan.fill(0.5);  // 5 V on every channel after the 10:1 divider
     }
 
-    // Starts a run, with the plan changed by arrange first.
-    void Start(const std::function<void(TTestPlan&)>& arrange = {}) {
-        MakeForm();
+    // Starts a run, with the plan changed by arrange first, on devices or else the fake.
+    void Start(const std::function<void(TTestPlan&)>& arrange = {},
+               TDeviceLibrary* devices = nullptr) {
+        MakeForm(devices);
         if (arrange) {
             arrange(F().Settings());
             F().Settings().ViewSpanSecs = F().Settings().TargetSpanSecs();
@@ -36,6 +37,12 @@ class RunTest : public WindowTest {
     void Tick(double secs = 1.0 / 64) {
         Counter.AdvanceSeconds(secs);
         Timers.TestTime().Fire();
+    }
+    // Ticks until the cycle clock has reached secs.
+    void TickTo(double secs) {
+        for (int k = 0; k < 100000 && F().Run().CycleSecs < secs; ++k) {
+            Tick();
+        }
     }
     void Recover() { Timers.RecoverTime().Fire(); }
     std::string Report() const { return C().ProcessReportLabel->Caption(); }

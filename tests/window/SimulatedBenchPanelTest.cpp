@@ -56,12 +56,6 @@ class BenchPanelTest : public RunTest {
         C().GoButton->click();
         ASSERT_TRUE(Running());
     }
-    // Ticks until the cycle clock has reached secs.
-    void TickTo(double secs) {
-        for (int k = 0; k < 10000 && F().Run().CycleSecs < secs; ++k) {
-            Tick();
-        }
-    }
     const TSimulatedBenchPanelControls& P() const { return Tool->Panel()->Controls(); }
     // Types over a field's text and presses Enter.
     void TypeInto(QAbstractSpinBox* edit, const QString& text, bool enter = true) {
