@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/CsvLog.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 namespace {
@@ -29,11 +28,9 @@ TLogRow TypicalRow() {
 }
 
 void BM_CsvLogRow(benchmark::State& State) {
-    std::string Pattern =
-        (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
-    const std::string Folder = mkdtemp(Pattern.data());
+    const testkit::TScratchFolder Folder;
     {
-        const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder);
+        const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
         const TLogRow Row = TypicalRow();
         const std::string Line = LogRowLine(Row, "3/14/2024");
         if (!Log->Append(Row.Time, Line).Written) {  // the file and its header, untimed
@@ -52,7 +49,6 @@ void BM_CsvLogRow(benchmark::State& State) {
         State.counters["median_us"] = Micros[Micros.size() / 2];
         State.counters["p99_us"] = Micros[Micros.size() * 99 / 100];
     }
-    std::filesystem::remove_all(Folder);
 }
 BENCHMARK(BM_CsvLogRow)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

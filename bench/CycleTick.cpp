@@ -9,7 +9,7 @@ namespace quillon {
 namespace {
 
 void CycleTick(benchmark::State& state) {
-    TBenchRig rig("quillon-tick");
+    TBenchRig rig;
     // Eight relays, and an overall time the benchmark never reaches.
     rig.Store({{"CountdownTotalSecs", 1'000'000'000}});
     if (!rig.StartRun("8")) {

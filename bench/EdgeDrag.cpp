@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <cstdlib>
 
 #include "model/EdgeDrag.h"
 #include "model/TestPlan.h"

@@ -5,25 +5,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/MainForm.h"
 #include "hardware/NoDeviceLibrary.h"
 #include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/FakeServices.h"
 #include "tests/common/ManualTimers.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 namespace {
 
 void EntryKeystroke(benchmark::State& state) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "quillon-keystroke-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const testkit::TScratchFolder scratch;
+    const std::string& folder = scratch.Path();
     TNoDeviceLibrary devices;
     TFakeCounter counter;
     TFakeClock clock;
@@ -69,7 +64,6 @@ void EntryKeystroke(benchmark::State& state) {
             state.SkipWithError("the keystrokes were not saved");
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(EntryKeystroke)

@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "model/Settings.h"
 #include "platform/linux/JsonRegistryStore.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 namespace {
@@ -13,12 +12,8 @@ namespace {
 // The full save with all eight relays in use (11 + 4 x 8 = 43 values) into the real settings
 // file, which exists as it does after the first start.
 void FullSettingsSave(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    TJsonRegistryStore store(folder + "/Morlan/Quillon_6/1.0/settings.json");
+    const testkit::TScratchFolder folder;
+    TJsonRegistryStore store(folder / "Morlan/Quillon_6/1.0/settings.json");
     TTestPlan plan;
     plan.PSMAX = kRelayCount;
     plan.PSCount = kRelayCount;
@@ -33,7 +28,6 @@ void FullSettingsSave(benchmark::State& state) {
     if (!saved) {
         state.SkipWithError("a save failed");
     }
-    std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(FullSettingsSave)

@@ -33,7 +33,7 @@ int RowsIn(const std::string& folder) {
 }
 
 void SlowDiskTick(benchmark::State& state) {
-    TBenchRig rig("quillon-slow");
+    TBenchRig rig;
     // One relay closed 0..1 s of a 2 s cycle: a row at second 0.5 of every cycle.
     rig.Store({{"RepeatCycleSecs", 2},
                {"CountdownTotalSecs", 1'000'000},

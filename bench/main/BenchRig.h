@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/Sleeper.h"
 #include "platform/linux/JsonRegistryStore.h"
 #include "tests/common/ManualTimers.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace quillon {
 
@@ -32,18 +31,8 @@ class TSilentFeedback final : public TUserFeedback {
 // The real window on the simulated bench, with its settings file and logs in a temporary
 // folder of its own; the benchmark steps the counter and fires the timers.
 struct TBenchRig {
-    explicit TBenchRig(const std::string& name)
-        : Folder((std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string()) {
-        if (mkdtemp(Folder.data()) == nullptr) {
-            Folder.clear();
-        }
-    }
-    ~TBenchRig() {
-        Form.reset();
-        if (!Folder.empty()) {
-            std::filesystem::remove_all(Folder);
-        }
-    }
+    // The window goes before the folder holding its files.
+    ~TBenchRig() { Form.reset(); }
 
     // Stored settings the window starts from.
     void Store(std::initializer_list<std::pair<const char*, int32_t>> values) {
@@ -85,7 +74,8 @@ struct TBenchRig {
     // A fault hands the run to the relay recovery, which nobody fires here.
     bool Halted() const { return Timers.RecoverTime().Enabled(); }
 
-    std::string Folder;
+    testkit::TScratchFolder Scratch;
+    const std::string Folder = Scratch.Path();
     TSteppedCounter Counter;
     TThreadSleeper Sleeper;  // the bench's calls are not slowed: it never waits
     TSimulatedBench Bench{TSimulatorSettings{}, Counter, Sleeper};

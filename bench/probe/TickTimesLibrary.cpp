@@ -1,26 +1,25 @@
 // The simulated bench as a device library that also notes when each A/D scan is asked for:
 // the cycle tick scans once per tick, so the gaps between scans are the tick periods. The
-// times, in microseconds of the monotonic clock, go to tick-times.txt in the current folder,
-// 64 at a time so that noting them costs the tick next to nothing.
-#include <time.h>
-
+// times, in microseconds of the machine's monotonic counter, go to tick-times.txt in the current
+// folder, 64 at a time so that noting them costs the tick next to nothing.
 #include <array>
 #include <cstdio>
 
 #include "hardware/simulator/ExportedCalls.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/IniFile.h"
+#include "platform/PerformanceCounter.h"
 #include "platform/Sleeper.h"
 
 namespace quillon {
 namespace {
 
+TMonotonicCounter Clock;
+
 class TScanTimes {
   public:
     void Note() {
-        timespec Now{};
-        clock_gettime(CLOCK_MONOTONIC, &Now);
-        Times_[Count_++] = static_cast<long long>(Now.tv_sec) * 1'000'000 + Now.tv_nsec / 1000;
+        Times_[Count_++] = Clock.Count() / (Clock.Frequency() / 1'000'000);
         if (Count_ == Times_.size()) {
             if (std::FILE* Out = std::fopen("tick-times.txt", "a")) {
                 for (const long long Time : Times_) {
@@ -50,7 +49,6 @@ class TTimedBench final : public TSimulatedBench {
     TScanTimes ScanTimes;
 };
 
-TMonotonicCounter Clock;
 TThreadSleeper Sleeper;
 TTimedBench Bench(SimulatorSettingsFromIni(ReadIniFile("Quillon_6.ini")), Clock, Sleeper);
 

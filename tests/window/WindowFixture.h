@@ -4,8 +4,6 @@
 
 #include <QString>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -14,6 +12,7 @@
 #include "tests/common/FakeServices.h"
 #include "tests/common/ManualTimers.h"
 #include "tests/common/MemoryRegistryStore.h"
+#include "tests/common/ScratchFiles.h"
 
 // Readable failure messages for Qt's strings, sizes and points.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -68,16 +67,16 @@ class WindowTest : public testing::Test {
     TMemoryRegistryStore Registry;
     TFakeFeedback Feedback;
     TManualTimers Timers;
-    std::string Folder = FreshFolder();
+    // An empty working folder of the test's own, for the INI file and the logs.
+    const testkit::TScratchFolder Scratch;
+    const std::string Folder = Scratch.Path();
     std::vector<TIniEntry> Ini;  // the INI file's lines
     QLocale Locale{QLocale::English, QLocale::UnitedStates};
     TCsvFileOpener OpenCsvFile = CreateCsvFile;  // how the log's files are created
     std::unique_ptr<TMainForm> Form;
 
-    ~WindowTest() override {
-        Form.reset();
-        std::filesystem::remove_all(Folder);
-    }
+    // The window goes before the folder holding its files.
+    ~WindowTest() override { Form.reset(); }
 
     // A relay board and an A/D board, all relays open.
     void AddBothBoards(uint32_t relayReadBack = 255) {
@@ -102,12 +101,6 @@ class WindowTest : public testing::Test {
 
     const TMainFormControls& C() const { return Form->Controls(); }
     TMainFormProbe F() const { return TMainFormProbe(*Form); }
-
-    // An empty working folder of the test's own, for the INI file and the logs.
-    static std::string FreshFolder() {
-        std::string folder = testing::TempDir() + "quillon-window-XXXXXX";
-        return mkdtemp(folder.data());
-    }
 };
 
 }  // namespace quillon
