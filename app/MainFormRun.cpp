@@ -28,7 +28,12 @@ void TMainForm::SetProcessReport(const std::string& text) {
 }
 
 void TMainForm::SetUSBReport(const std::string& text) {
-    C.USBReportLabel->SetCaption(text);
+    USBReport_.Set(text);
+    ShowUSBReport();
+}
+
+void TMainForm::ShowUSBReport() {
+    C.USBReportLabel->SetCaption(USBReport_.Shown(), USBReport_.Whole());
 }
 
 void TMainForm::SetCompletedText(const std::string& text) {
@@ -132,11 +137,16 @@ void TMainForm::ShowLogReport() {
     if (reports.empty()) {
         return;
     }
-    SetUSBReport(reports.back().Text);
     for (const TCsvReport& report : reports) {
-        Recorder.FileReported(report.File == kEventsFileIndex ? rfEvents : rfLog, report.Written,
-                              report.Text);
+        const bool events = report.File == kEventsFileIndex;
+        if (events) {
+            USBReport_.SetEventsReport(report.Text);
+        } else {
+            USBReport_.Set(report.Text);
+        }
+        Recorder.FileReported(events ? rfEvents : rfLog, report.Written, report.Text);
     }
+    ShowUSBReport();
 }
 
 void TMainForm::Record(const TRunEvent& event) {

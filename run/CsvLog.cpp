@@ -16,6 +16,8 @@ const char* const kHeader =
 
 }  // namespace
 
+const TCsvFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
+
 std::string LogTimeText(const TLocalTime& Time) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%d:%.2d:%.2d", Time.Hour, Time.Minute, Time.Second);
@@ -23,7 +25,7 @@ std::string LogTimeText(const TLocalTime& Time) {
 }
 
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder, TCsvFileOpener Open) {
-    return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, std::move(Open));
+    return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, kLogFileWords, std::move(Open));
 }
 
 std::string LogRowLine(const TLogRow& Row, const std::string& Date) {

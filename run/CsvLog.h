@@ -24,6 +24,9 @@ struct TLogRow {
     int32_t OverallLeftSecs = 0;
 };
 
+// How the log's messages name it.
+extern const TCsvFileWords kLogFileWords;
+
 // The day's CSV log in a folder: "Log yyyy.mm.dd.csv" and its header.
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder,
                                               TCsvFileOpener Open = CreateCsvFile);

@@ -28,6 +28,15 @@ struct TRowOutcome {
     std::optional<std::string> Report;
 };
 
+// How a daily file's messages name it and its rows: "log file", "log row", and how its rows
+// going in again after failures are told, around the file's name: "Logging resumed in " and "".
+struct TCsvFileWords {
+    std::string Noun;
+    std::string RowNoun;
+    std::string ResumedBefore;
+    std::string ResumedAfter;
+};
+
 // A CSV file per day in one folder: "<Base> yyyy.mm.dd.csv", or the first free name with
 // "_1", "_2", ... before ".csv", begun with its header. The day's file stays open between
 // rows; every row goes in whole, ended by CR LF, and is flushed to the disk. A file that no
@@ -36,21 +45,25 @@ struct TRowOutcome {
 class TDailyCsvFile {
   public:
     // Header and rows are given without their line ends.
-    TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
+    TDailyCsvFile(std::string Folder, std::string Base, std::string Header, TCsvFileWords Words,
                   TCsvFileOpener Open = CreateCsvFile);
 
     // Appends one row to the file of Time's day, beginning that file first when needed.
     TRowOutcome Append(const TLocalTime& Time, const std::string& Row);
+
+    const TCsvFileWords& Words() const { return Words_; }
 
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);
     // Why the open file must take no more rows; none while its name still reaches it whole.
     std::optional<std::string> LostFileText() const;
     TRowOutcome Failed(std::string Report);
+    std::string WriteError(uint32_t Code) const;
 
     std::string Folder_;
     std::string Base_;
     std::string Header_;
+    TCsvFileWords Words_;
     TCsvFileOpener Open_;
     std::unique_ptr<TDFileStream> File_;
     int32_t FileDay_ = 0;     // days since 30 Dec 1899 of File_; 0 is never today

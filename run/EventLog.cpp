@@ -31,8 +31,11 @@ std::string RelayWordText(const TTestPlan& Plan, int32_t Word) {
 
 }  // namespace
 
+const TCsvFileWords kEventsFileWords{"events file", "events row", "Events file ", " resumed"};
+
 std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder, TCsvFileOpener Open) {
-    return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, std::move(Open));
+    return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, kEventsFileWords,
+                                           std::move(Open));
 }
 
 std::string EventRowLine(const TRunEvent& Event, const std::string& Date) {

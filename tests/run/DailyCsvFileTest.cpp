@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "run/CsvLog.h"
+#include "run/EventLog.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {
@@ -26,7 +28,7 @@ std::string Lines(const std::string& A, const std::string& B = "") {
 TEST(DailyCsvFile, TakesAnyBaseAndHeader) {
     TScratchFolder Folder;
     WriteWholeFile(Folder / "Events 2024.03.14.csv", "taken");
-    TDailyCsvFile File(Folder.Path(), "Events", kHeader);
+    TDailyCsvFile File(Folder.Path(), "Events", kHeader, kLogFileWords);
     const TRowOutcome Outcome = File.Append(kNoon, "1," + CsvQuoted("say \"hi\", twice"));
     EXPECT_TRUE(Outcome.Written);
     EXPECT_EQ(Outcome.Report, std::nullopt);
@@ -85,7 +87,7 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
         TScratchFolder Folder;
         const std::string Day = Folder / "Events 2024.03.14.csv";
         const std::string Next = Folder / C.NewFile;
-        TDailyCsvFile File(Folder.Path(), "Events", kHeader);
+        TDailyCsvFile File(Folder.Path(), "Events", kHeader, kLogFileWords);
         ASSERT_TRUE(File.Append(kNoon, "1,first").Written);
         const std::string Old = ReadWholeFile(Day);
         ASSERT_EQ(Old, Lines(kHeader, "1,first"));
@@ -106,21 +108,21 @@ TEST(DailyCsvFile, LostFileWithoutRoomForANewOneSaysBothThenResumes) {
     const std::string Folder = Parent / "logs";
     std::filesystem::create_directory(Folder);
     const std::string Day = Folder + "/Events 2024.03.14.csv";
-    TDailyCsvFile File(Folder, "Events", kHeader);
+    TDailyCsvFile File(Folder, "Events", kHeader, kEventsFileWords);
     ASSERT_TRUE(File.Append(kNoon, "1,first").Written);
 
     std::filesystem::remove_all(Folder);
     const TRowOutcome Lost = File.Append(kNoon, "2,second");
     EXPECT_FALSE(Lost.Written);
-    EXPECT_EQ(Lost.Report, "Log file " + Day + " was deleted, moved or replaced.\r\n" +
-                               "Error creating log file " + Day +
+    EXPECT_EQ(Lost.Report, "Events file " + Day + " was deleted, moved or replaced.\r\n" +
+                               "Error creating events file " + Day +
                                ":\r\nEFOpenError=Cannot create file " + Day + ", error " +
                                std::to_string(ENOENT) + ": " + SystemErrorText(ENOENT));
 
     std::filesystem::create_directory(Folder);
     const TRowOutcome Back = File.Append(kNoon, "3,third");
     EXPECT_TRUE(Back.Written);
-    EXPECT_EQ(Back.Report, "Logging resumed in " + Day + "; 1 row could not be written.");
+    EXPECT_EQ(Back.Report, "Events file " + Day + " resumed; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(Day), Lines(kHeader, "3,third"));
 }
 #endif
