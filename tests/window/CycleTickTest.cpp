@@ -73,9 +73,9 @@ TEST_F(CycleTickTest, AReadingThatIsNotANumberIsAFault) {
         Tick();
     }
     EXPECT_TRUE(F().Run().Halted);
-    // The text of a number that is not one is whatever FloatToDecStr makes of it.
-    EXPECT_EQ(Report(), "PS1, expected 5V, got " + FloatToDecStr(2, kNaN) +
-                            "V. Click Reset or Resume to clear this fault." + kResetting);
+    EXPECT_EQ(Report(), std::string("PS1, expected 5V, got NaNV. Click Reset or Resume to clear "
+                                    "this fault.") +
+                            kResetting);
 }
 
 // The scans fail once PS1 is closed and settled; a failing scan leaves junk in the buffer,
