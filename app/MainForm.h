@@ -187,8 +187,9 @@ class TMainForm : public QWidget,
     std::unique_ptr<TCsvWriter> LogWriter;
     // What USBReportLabel says.
     TStatusLine USBReport_;
-    // The window's size and place as the settings load found them.
+    // The window's size and place as the settings load found them, and as given from them.
     TStoredPlace StoredPlace_;
+    TWindowPlacement Placed_;
 };
 
 }  // namespace quillon

@@ -121,6 +121,7 @@ void TMainForm::WriteLogRow() {
         row.TarV[i] = Settings.Plan[i].TarV;
         row.Readings[i] = Run.Readings[i];
     }
+    row.ReadingsMeasured = Run.ReadingsMeasured;
     row.RelayOut = Bench.RelayOut;
     row.CountdownTotalSecs = Settings.CountdownTotalSecs;
     row.OverallLeftSecs = Run.OverallLeftSecs;
@@ -140,11 +141,11 @@ void TMainForm::ShowLogReport() {
     for (const TCsvReport& report : reports) {
         const bool events = report.File == kEventsFileIndex;
         if (events) {
-            USBReport_.SetEventsReport(report.Text);
+            USBReport_.SetEventsReport(report.Report.Text, report.Report.Detail);
         } else {
-            USBReport_.Set(report.Text);
+            USBReport_.Set(report.Report.Text, report.Report.Detail);
         }
-        Recorder.FileReported(events ? rfEvents : rfLog, report.Written, report.Text);
+        Recorder.FileReported(events ? rfEvents : rfLog, report.Written, report.Report.Detail);
     }
     ShowUSBReport();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileText.h"
 #include "support/TheseUtils.h"
 
 namespace quillon {
@@ -29,8 +30,9 @@ std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder, TCsvFil
 }
 
 std::string LogRowLine(const TLogRow& Row, const std::string& Date) {
-    std::string Line = Date + "," + LogTimeText(Row.Time) + "," + CsvQuoted(Row.CustomerStr) + "," +
-                       CsvQuoted(Row.RefNumStr);
+    std::string Line = Date + "," + LogTimeText(Row.Time) + "," +
+                       CsvQuoted(FileText(Row.CustomerStr)) + "," +
+                       CsvQuoted(FileText(Row.RefNumStr));
     for (int32_t i = 0; i < kRelayCount; ++i) {
         Line += ",";
         if (i < Row.PSCount) {
@@ -38,7 +40,7 @@ std::string LogRowLine(const TLogRow& Row, const std::string& Date) {
             Line += Open ? "0" : FloatToDecStr(2, Row.TarV[i]);
         }
         Line += ",";
-        if (i < Row.PSCount) {
+        if (i < Row.PSCount && Row.ReadingsMeasured) {
             Line += FloatToDecStr(2, Row.Readings[i]);
         }
     }

@@ -20,6 +20,7 @@ struct TLogRow {
     std::array<double, kRelayCount> TarV{};
     int32_t RelayOut = kAllRelaysOpen;  // bit i set: relay i open
     std::array<double, kRelayCount> Readings{};
+    bool ReadingsMeasured = true;  // false when the tick's scan failed: no Read field is filled
     int32_t CountdownTotalSecs = 0;
     int32_t OverallLeftSecs = 0;
 };

@@ -151,7 +151,7 @@ void TCsvWriter::Run(std::shared_ptr<TShared> Shared) {
         S.Busy.reset();
         if (!Outcome.Written) {
             ++S.UnseenFailures[Row.File];
-            S.LastFailure = Outcome.Report.value_or("");
+            S.LastFailure = Outcome.Report ? Outcome.Report->Detail : "";
         }
         if (Outcome.Report) {
             S.Reports.push_back({Row.File, Outcome.Written, std::move(*Outcome.Report)});

@@ -106,17 +106,20 @@ TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row
         return Failed(Joined(Lost, WriteError(Code)));
     }
     Written_ += static_cast<int64_t>(Line.size());
+    std::optional<std::string> Report = Lost;
+    if (FailedRows_ > 0) {
+        Report =
+            Joined(Report, Words_.ResumedBefore + File_->FileName() + Words_.ResumedAfter + "; " +
+                               std::to_string(FailedRows_) + (FailedRows_ == 1 ? " row" : " rows") +
+                               " could not be written.");
+        FailedRows_ = 0;
+    }
+    // The row is in the file, only perhaps not yet on the disk: it is not lost.
     if (!File_->FlushData()) {
-        return Failed(Joined(Lost, WriteError(File_->LastError())));
+        Report = Joined(Report, "Error flushing " + Words_.Noun + " " + File_->FileName() + ": " +
+                                    SystemErrorText(File_->LastError()));
     }
-    if (FailedRows_ == 0) {
-        return {true, Lost};
-    }
-    const std::string Resumed = Words_.ResumedBefore + File_->FileName() + Words_.ResumedAfter +
-                                "; " + std::to_string(FailedRows_) +
-                                (FailedRows_ == 1 ? " row" : " rows") + " could not be written.";
-    FailedRows_ = 0;
-    return {true, Joined(Lost, Resumed)};
+    return Outcome(true, Report);
 }
 
 std::optional<std::string> TDailyCsvFile::BeginFile(const TLocalTime& Time) {
@@ -174,9 +177,22 @@ std::string TDailyCsvFile::WriteError(uint32_t Code) const {
     return "Error writing " + Words_.Noun + " " + File_->FileName() + ": " + SystemErrorText(Code);
 }
 
-TRowOutcome TDailyCsvFile::Failed(std::string Report) {
+TRowOutcome TDailyCsvFile::Failed(const std::string& Detail) {
     ++FailedRows_;
-    return {false, std::move(Report)};
+    return Outcome(false, Detail);
+}
+
+TRowOutcome TDailyCsvFile::Outcome(bool Written, const std::optional<std::string>& Detail) const {
+    if (!Detail) {
+        return {Written, std::nullopt};
+    }
+    // Every path in a report lies in the folder: without it, the names are left.
+    const std::string Folder = (std::filesystem::path(Folder_) / "").string();
+    std::string Text = *Detail;
+    for (size_t At; (At = Text.find(Folder)) != std::string::npos;) {
+        Text.erase(At, Folder.size());
+    }
+    return {Written, TFileReport{std::move(Text), *Detail}};
 }
 
 }  // namespace quillon

@@ -22,10 +22,18 @@ using TCsvFileOpener = std::function<std::unique_ptr<TDFileStream>(const std::st
 // may read and write it meanwhile.
 std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path);
 
-// What became of one row: whether it reached the disk, and a text for the status line.
+// What a daily file has to say: Text names its files by their names alone, for the status
+// line; Detail by their whole paths, for the tooltip and the events file.
+struct TFileReport {
+    std::string Text;
+    std::string Detail;
+    bool operator==(const TFileReport&) const = default;
+};
+
+// What became of one row: whether it went into the file, and what there is to say.
 struct TRowOutcome {
     bool Written = false;
-    std::optional<std::string> Report;
+    std::optional<TFileReport> Report;
 };
 
 // How a daily file's messages name it and its rows: "log file", "log row", and how its rows
@@ -57,7 +65,8 @@ class TDailyCsvFile {
     std::optional<std::string> BeginFile(const TLocalTime& Time);
     // Why the open file must take no more rows; none while its name still reaches it whole.
     std::optional<std::string> LostFileText() const;
-    TRowOutcome Failed(std::string Report);
+    TRowOutcome Failed(const std::string& Detail);
+    TRowOutcome Outcome(bool Written, const std::optional<std::string>& Detail) const;
     std::string WriteError(uint32_t Code) const;
 
     std::string Folder_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileText.h"
 #include "run/CsvLog.h"
 #include "support/TheseUtils.h"
 
@@ -67,8 +68,8 @@ std::string OneLine(const std::string& Text) {
 std::string StartedDetail(const TTestPlan& Plan) {
     return "Cycle " + SecsToStr(Plan.RepeatCycleSecs, sfFull) + ", overall " +
            SecsToStr(Plan.CountdownTotalSecs, sfFull) + ", " + std::to_string(Plan.PSCount) +
-           (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" + Plan.CustomerStr +
-           "\", reference \"" + Plan.RefNumStr + "\"";
+           (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" +
+           FileText(Plan.CustomerStr) + "\", reference \"" + FileText(Plan.RefNumStr) + "\"";
 }
 
 std::string RelayFaultDetail(const TTestPlan& Plan,
@@ -96,11 +97,12 @@ std::string TextsChangedDetail(const std::string& CustomerBefore, const std::str
                                const std::string& CustomerAfter, const std::string& RefNumAfter) {
     std::string Detail;
     if (CustomerBefore != CustomerAfter) {
-        Detail = "Customer \"" + CustomerBefore + "\" to \"" + CustomerAfter + "\"";
+        Detail =
+            "Customer \"" + FileText(CustomerBefore) + "\" to \"" + FileText(CustomerAfter) + "\"";
     }
     if (RefNumBefore != RefNumAfter) {
         Detail += Detail.empty() ? "Reference" : ", reference";
-        Detail += " \"" + RefNumBefore + "\" to \"" + RefNumAfter + "\"";
+        Detail += " \"" + FileText(RefNumBefore) + "\" to \"" + FileText(RefNumAfter) + "\"";
     }
     return Detail;
 }

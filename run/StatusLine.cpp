@@ -2,26 +2,29 @@
 
 namespace quillon {
 
-void TStatusLine::Set(const std::string& Text) {
-    Main_ = Text;
+void TStatusLine::Set(const std::string& Text, const std::string& Detail) {
+    Main_ = {Text, Detail};
     if (Text.empty()) {
-        Events_.clear();
+        Events_ = {};
     }
 }
 
-void TStatusLine::SetEventsReport(const std::string& Text) {
-    Events_ = Text;
+void TStatusLine::SetEventsReport(const std::string& Text, const std::string& Detail) {
+    Events_ = {Text, Detail};
 }
 
 const std::string& TStatusLine::Shown() const {
-    return Main_.empty() ? Events_ : Main_;
+    return Main_.Text.empty() ? Events_.Text : Main_.Text;
 }
 
 std::string TStatusLine::Whole() const {
-    if (Main_.empty() || Events_.empty()) {
-        return Shown();
+    if (Main_.Text.empty()) {
+        return Events_.Longest();
     }
-    return Main_ + "\r\n" + Events_;
+    if (Events_.Text.empty()) {
+        return Main_.Longest();
+    }
+    return Main_.Longest() + "\r\n" + Events_.Longest();
 }
 
 }  // namespace quillon

@@ -74,7 +74,9 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_TRUE(Writer->TakeReports().empty());
-    const std::string Failure = "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
+    const std::string Why = ": " + SystemErrorText(EFBIG);
+    const TFileReport Failure{"Error writing log file Rows 2024.03.14.csv" + Why,
+                              "Error writing log file " + DayFile + Why};
     {
         TFileSizeLimit Full(ReadWholeFile(DayFile).size());
         Writer->Post(0, kNoon, "2");
@@ -88,7 +90,10 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_EQ(Writer->TakeReports(),
               (std::vector<TCsvReport>{
-                  {0, true, "Logging resumed in " + DayFile + "; 2 rows could not be written."}}));
+                  {0,
+                   true,
+                   {"Logging resumed in Rows 2024.03.14.csv; 2 rows could not be written.",
+                    "Logging resumed in " + DayFile + "; 2 rows could not be written."}}}));
     EXPECT_EQ(Ready, 3);
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
     EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
@@ -112,9 +117,9 @@ TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].File, 1u);
     EXPECT_FALSE(Reports[0].Written);
-    EXPECT_EQ(Reports[0].Text, "Error creating log file " + Folder / "Other 2024.03.14.csv" +
-                                   ":\r\nEFOpenError=Cannot create file " +
-                                   Folder / "Other 2024.03.14.csv");
+    EXPECT_EQ(Reports[0].Report.Detail,
+              "Error creating log file " + Folder / "Other 2024.03.14.csv" +
+                  ":\r\nEFOpenError=Cannot create file " + Folder / "Other 2024.03.14.csv");
     EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 1));
     EXPECT_EQ(Writer.Close(1s), std::nullopt) << "the failure was taken";
 }

@@ -95,7 +95,9 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
         C.Do(Folder, Day);
         const TRowOutcome Outcome = File.Append(kNoon, "2,second");
         EXPECT_TRUE(Outcome.Written);
-        EXPECT_EQ(Outcome.Report, "Log file " + Day + C.Notice + Next + ".");
+        const std::string Told = C.Notice + C.NewFile + ".";
+        EXPECT_EQ(Outcome.Report, (TFileReport{"Log file Events 2024.03.14.csv" + Told,
+                                               "Log file " + Day + C.Notice + Next + "."}));
         EXPECT_EQ(File.Append(kNoon, "3,third").Report, std::nullopt);
         EXPECT_EQ(ReadWholeFile(Next), Lines(kHeader, "2,second") + "3,third\r\n");
         C.Check(Folder, Day, Old);
@@ -114,18 +116,54 @@ TEST(DailyCsvFile, LostFileWithoutRoomForANewOneSaysBothThenResumes) {
     std::filesystem::remove_all(Folder);
     const TRowOutcome Lost = File.Append(kNoon, "2,second");
     EXPECT_FALSE(Lost.Written);
-    EXPECT_EQ(Lost.Report, "Events file " + Day + " was deleted, moved or replaced.\r\n" +
-                               "Error creating events file " + Day +
-                               ":\r\nEFOpenError=Cannot create file " + Day + ", error " +
-                               std::to_string(ENOENT) + ": " + SystemErrorText(ENOENT));
+    const std::string Why = ", error " + std::to_string(ENOENT) + ": " + SystemErrorText(ENOENT);
+    ASSERT_TRUE(Lost.Report);
+    EXPECT_EQ(Lost.Report->Detail, "Events file " + Day + " was deleted, moved or replaced.\r\n" +
+                                       "Error creating events file " + Day +
+                                       ":\r\nEFOpenError=Cannot create file " + Day + Why);
+    EXPECT_EQ(Lost.Report->Text,
+              "Events file Events 2024.03.14.csv was deleted, moved or replaced.\r\n"
+              "Error creating events file Events 2024.03.14.csv:\r\nEFOpenError=Cannot create "
+              "file Events 2024.03.14.csv" +
+                  Why);
 
     std::filesystem::create_directory(Folder);
     const TRowOutcome Back = File.Append(kNoon, "3,third");
     EXPECT_TRUE(Back.Written);
-    EXPECT_EQ(Back.Report, "Events file " + Day + " resumed; 1 row could not be written.");
+    ASSERT_TRUE(Back.Report);
+    EXPECT_EQ(Back.Report->Detail, "Events file " + Day + " resumed; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(Day), Lines(kHeader, "3,third"));
 }
 #endif
+
+// A row whose flush failed is in the file all the same: the flush is told, and no row is
+// counted as lost.
+TEST(DailyCsvFile, AFailedFlushIsToldButLosesNoRow) {
+    class TStream final : public TDFileStream {
+      public:
+        TStream(const std::string& Path, const bool& Fails)
+            : TDFileStream(Path, dfCreate | dfRead | dfWrite), Fails_(Fails) {}
+        bool FlushData() override { return !Fails_ && TDFileStream::FlushData(); }
+
+      private:
+        const bool& Fails_;
+    };
+    TScratchFolder Folder;
+    bool Fails = true;
+    TDailyCsvFile File(Folder.Path(), "Log", kHeader, kLogFileWords,
+                       [&Fails](const std::string& Path) -> std::unique_ptr<TDFileStream> {
+                           return std::make_unique<TStream>(Path, Fails);
+                       });
+    const TRowOutcome Unflushed = File.Append(kNoon, "1,first");
+    EXPECT_TRUE(Unflushed.Written);
+    ASSERT_TRUE(Unflushed.Report);
+    EXPECT_EQ(Unflushed.Report->Text,
+              "Error flushing log file Log 2024.03.14.csv: " + SystemErrorText(0));
+    Fails = false;
+    EXPECT_EQ(File.Append(kNoon, "2,second").Report, std::nullopt) << "no row was lost";
+    EXPECT_EQ(ReadWholeFile(Folder / "Log 2024.03.14.csv"),
+              Lines(kHeader, "1,first") + "2,second\r\n");
+}
 
 }  // namespace
 }  // namespace quillon

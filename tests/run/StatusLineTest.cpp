@@ -10,6 +10,10 @@ namespace {
 const std::string kLog = "Error writing log file Log 2024.03.14.csv: File too large";
 const std::string kEvents = "Error writing events file Events 2024.03.14.csv: File too large";
 const std::string kDevice = "Error 4 reading from A/D (will retry).";
+// The longer forms, with the files' whole paths.
+const std::string kLogWhole = "Error writing log file /data/Log 2024.03.14.csv: File too large";
+const std::string kEventsWhole =
+    "Error writing events file /data/Events 2024.03.14.csv: File too large";
 
 // The writer's reports of the two files come in either order; the devices' messages at any
 // time between them.
@@ -24,10 +28,12 @@ TEST(StatusLine, NothingOfTheEventsFileReplacesAMoreImportantMessage) {
     const TCase cases[] = {
         {"log, then events",
          [](TStatusLine& s) {
-             s.Set(kLog);
-             s.SetEventsReport(kEvents);
+             s.Set(kLog, kLogWhole);
+             s.SetEventsReport(kEvents, kEventsWhole);
          },
-         kLog, kLog + "\r\n" + kEvents},
+         kLog, kLogWhole + "\r\n" + kEventsWhole},
+        {"events alone, in its longer form",
+         [](TStatusLine& s) { s.SetEventsReport(kEvents, kEventsWhole); }, kEvents, kEventsWhole},
         {"events, then log",
          [](TStatusLine& s) {
              s.SetEventsReport(kEvents);

@@ -112,6 +112,25 @@ TEST_F(CycleTickTest, FailedScansCompareNothingUntilTheyHaveFailedForASecond) {
     }
 }
 
+// With every relay open there is nothing to open first: the halt is whole at once, as a
+// pause's is.
+TEST_F(CycleTickTest, ASilentADBoardWithEveryRelayOpenHaltsAtOnce) {
+    Start([](TTestPlan& plan) {
+        plan.PSCount = 1;
+        plan.Plan[0].Off = 1;
+    });
+    TickTo(2.0);
+    ASSERT_EQ(F().Bench().RelayOut, 0xFF);
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4, 100);
+    for (int k = 0; k < 100 && !F().Run().Halted; ++k) {
+        Tick();
+    }
+    ASSERT_TRUE(F().Run().Halted);
+    EXPECT_EQ(Report(), ADFaultText(4));
+    EXPECT_FALSE(Recovering());
+    EXPECT_TRUE(ResetResumeEnabled());
+}
+
 TEST_F(CycleTickTest, AGoodScanOrAResumeStartsTheSecondOfFailingAnew) {
     Start([](TTestPlan& plan) { plan.PSCount = 1; });
     Tick(0.6);

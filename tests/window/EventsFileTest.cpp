@@ -301,8 +301,9 @@ TEST_F(EventsFileTest, AFailingEventsFileLeavesTheRunAlone) {
     C().GoButton->click();
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
-    EXPECT_EQ(USBReport(), "Error creating events file " + events +
-                               ":\r\nEFOpenError=Cannot create file " + events);
+    EXPECT_EQ(USBReport(),
+              "Error creating events file Events 2024.03.14.csv:\r\nEFOpenError=Cannot create "
+              "file Events 2024.03.14.csv");
     EXPECT_TRUE(Running());
 
     eventsFail = false;
@@ -331,12 +332,15 @@ TEST_F(EventsFileTest, TheEventsFilesFailuresNeverHideTheLogsOrTheDevices) {
         "Error creating log file " + log + ":\r\nEFOpenError=Cannot create file " + log;
     const std::string eventsError =
         "Error creating events file " + events + ":\r\nEFOpenError=Cannot create file " + events;
+    const std::string logErrorShown =
+        "Error creating log file Log 2024.03.14.csv:\r\nEFOpenError=Cannot create file Log "
+        "2024.03.14.csv";
     Start(TwoRelaysForAMinute);
     // The row at second 8 fails between the Started event's failure and the Log error's.
     TickOverallTo(10);
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
-    EXPECT_EQ(USBReport(), logError);
+    EXPECT_EQ(USBReport(), logErrorShown);
     EXPECT_EQ(C().USBReportLabel->toolTip(),
               QString::fromStdString(logError + "\r\n" + eventsError).replace("\r\n", "\n"));
 

@@ -104,8 +104,9 @@ TEST_F(LogFileTest, RowsAfterTheFileWasDeletedMovedOrCutShortGoIntoANewFile) {
         ASSERT_TRUE(F().WaitLogWritten());
         Tick();
         const std::string newFile = c.NameFree ? DayFile : NextFile;
-        EXPECT_EQ(USBReport(),
-                  "Log file " + DayFile + c.Notice + "; rows go on in " + newFile + ".");
+        const std::string newName = std::filesystem::path(newFile).filename().string();
+        EXPECT_EQ(USBReport(), "Log file Log 2024.03.14.csv" + std::string(c.Notice) +
+                                   "; rows go on in " + newName + ".");
         const std::vector<std::string> next = LogLines(newFile);
         ASSERT_EQ(next.size(), 2u);
         EXPECT_EQ(next[0], firstRows.substr(0, firstRows.find("\r\n")));
@@ -129,16 +130,38 @@ TEST_F(LogFileTest, AfterFailedRowsTheNextRowSaysLoggingResumedAndHowManyWereLos
         RunCycle();
         ASSERT_TRUE(F().WaitLogWritten());
         Tick();
-        EXPECT_EQ(USBReport(), "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
+        // The line names the file; its tooltip has the whole path.
+        EXPECT_EQ(USBReport(),
+                  "Error writing log file Log 2024.03.14.csv: " + SystemErrorText(EFBIG));
+        EXPECT_EQ(C().USBReportLabel->toolTip().toStdString(),
+                  "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
     }
     RunCycle();
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
-    EXPECT_EQ(USBReport(), "Logging resumed in " + DayFile + "; 2 rows could not be written.");
+    EXPECT_EQ(USBReport(), "Logging resumed in Log 2024.03.14.csv; 2 rows could not be written.");
     const std::vector<std::string> lines = LogLines(DayFile);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Field(lines[1], 21), "0:02:08");
     EXPECT_EQ(Field(lines[2], 21), "0:01:17");
+}
+
+// A row of a tick whose scan failed has nothing measured to show: its Read fields are empty,
+// its Set fields as ever.
+TEST_F(LogFileTest, ARowOfATickWhoseScanFailedHasNoReadings) {
+    StartLogging();
+    TickTo(7.9);
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4, 20);
+    for (int k = 0; k < 20 && F().Run().LogArmed; ++k) {
+        Tick();
+    }
+    ASSERT_FALSE(F().Run().LogArmed);
+    ASSERT_TRUE(F().WaitLogWritten());
+    const std::vector<std::string> lines = LogLines(DayFile);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Field(lines[1], 4), "5");
+    EXPECT_EQ(Field(lines[1], 5), "");
+    EXPECT_EQ(Field(lines[1], 21), "0:02:08");
 }
 
 TEST_F(LogFileTest, DatesKeepTheLocalesOrderWithAFourDigitYearAndAsciiDigits) {
