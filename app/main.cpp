@@ -25,6 +25,9 @@ constexpr const char* kBenchPanelOption = "--simulated-bench";
 
 int main(int argc, char** argv) {
     TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
+    // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up
+    // to a whole millisecond, which makes the 15 ms tick late by up to one.
+    qputenv("QT_NO_GLIB", "1");
     TQuillonApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillon_6"));
     if (runOnce.Outcome() == loHeldElsewhere) {
