@@ -14,8 +14,6 @@ namespace quillon {
 namespace {
 
 constexpr int kCorrectDragTimeMs = 1;
-constexpr int kTestTimeMs = 15;
-constexpr int kRecoverTimeMs = 1000;
 
 // How often a run's readings reach the table: as often as a meter's display changes, about as
 // fast as anyone reads a changing digit.
@@ -25,13 +23,20 @@ constexpr int64_t kTableRefreshesPerSec = 5;
 
 TMainForm::TMainForm(TMainFormServices services)
     : Services_(std::move(services)),
-      CorrectDragTime(Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })),
-      TestTime(Services_.MakeTimer(kTestTimeMs, [this] { RunControl.TestTimeTimer(); })),
-      RecoverTime(Services_.MakeTimer(kRecoverTimeMs, [this] { RunControl.RecoverTimeTimer(); })),
-      Recorder(TRunRecorderContext{Services_.Clock, Services_.Counter, Run,
-                                   [this] { return TestTime->Enabled(); }, *this}),
-      RunControl(TRunContext{Settings, Bench, Run, Services_.Devices, Services_.Counter,
-                             Services_.Feedback, *this, Recorder, TickPeriod, HalfSecondTicks}) {
+      Session_(TBenchSessionServices{
+                   Services_.Devices, Services_.Counter, Services_.Clock, Services_.Registry,
+                   Services_.MakeTimer, Services_.WorkingFolder,
+                   [locale = Services_.Locale](const TLocalTime& time) {
+                       return LogDateText(locale, time.Year, time.Month, time.Day);
+                   },
+                   // From the writer's thread: the call runs on the window's own.
+                   [this](std::function<void()> call) {
+                       QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+                   },
+                   Services_.OpenCsvFile},
+               *this),
+      CorrectDragTime_(
+          Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })) {
     setWindowTitle(QStringLiteral("Vandrel Quillon 6"));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -43,161 +48,172 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), small.family()});
     small.setPixelSize(11);
     setFont(small);
-    Diagram = new TDiagramWidget(this, *this, *this, [this] { RequestTableRepaint(); });
-    C = CreateMainFormControls(this);
+    Diagram_ = new TDiagramWidget(this, *this, *this, [this] { RequestTableRepaint(); });
+    C_ = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
-    // A report of unwritten rows may run a message box's loop: no tick may run under it.
-    CorrectDragTime->SetEnabled(false);
-    TestTime->SetEnabled(false);
-    RecoverTime->SetEnabled(false);
-    Recorder.Flush();
-    CloseLog();
+    // A report of unwritten rows may run a message box's loop: no timer may fire under it.
+    CorrectDragTime_->SetEnabled(false);
+    // The status line goes with the window; the error box is the one place left where the
+    // operator still learns that rows are missing from the log.
+    if (const std::optional<std::string> unwritten = Session_.Close()) {
+        Services_.Feedback.ShowError(*unwritten);
+    }
 }
 
 void TMainForm::ConnectHandlers() {
-    connect(C.RedetectButton, &QPushButton::clicked, this, [this] { RedetectButtonClick(); });
-    connect(C.TareButton, &QPushButton::clicked, this, [this] { TareButtonClick(); });
-    connect(C.ViewTrack, &QSlider::valueChanged, this, [this] { ViewTrackChange(); });
-    connect(C.GoButton, &QPushButton::clicked, this, [this] {
+    connect(C_.RedetectButton, &QPushButton::clicked, this, [this] { RedetectButtonClick(); });
+    connect(C_.TareButton, &QPushButton::clicked, this, [this] { TareButtonClick(); });
+    connect(C_.ViewTrack, &QSlider::valueChanged, this, [this] { ViewTrackChange(); });
+    connect(C_.GoButton, &QPushButton::clicked, this, [this] {
         if (GoButtonPauses_) {
-            RunControl.PauseButtonClick();
+            Session_.Pause();
         } else {
-            RunControl.GoButtonClick();
+            GoButtonClick();
         }
     });
-    connect(C.StopButton, &QPushButton::clicked, this, [this] { RunControl.StopButtonClick(); });
-    connect(C.ResetButton, &QPushButton::clicked, this, [this] { RunControl.ResetButtonClick(); });
-    connect(C.ResumeButton, &QPushButton::clicked, this,
-            [this] { RunControl.ResumeButtonClick(); });
+    connect(C_.StopButton, &QPushButton::clicked, this, [this] { Session_.End(); });
+    connect(C_.ResetButton, &QPushButton::clicked, this, [this] { Session_.Reset(); });
+    connect(C_.ResumeButton, &QPushButton::clicked, this, [this] { Session_.Resume(); });
     ConnectFields();
 }
 
 void TMainForm::FormCreate() {
     // The diagram's bitmap is made by its widget; the progress bar sits above the panel.
-    ProgressBar = new TTintProgress(this);
-    ProgressBar->SetColor(clBlack);
+    ProgressBar_ = new TTintProgress(this);
+    ProgressBar_->SetColor(clBlack);
 
-    const int64_t frequency = Services_.Counter.Frequency();
-    TickPeriod = static_cast<float>(1.0 / static_cast<double>(frequency));
-    HalfSecondTicks = frequency / 2;
-    TableFeed = TTableFeed(frequency / kTableRefreshesPerSec);
-    DateTimeFormat = MakeDateTimeFormat(Services_.Locale);
-
-    Settings = TTestPlan{};
+    TableFeed_ = TTableFeed(Services_.Counter.Frequency() / kTableRefreshesPerSec);
+    DateTimeFormat_ = MakeDateTimeFormat(Services_.Locale);
 
     winId();  // realise the window so the client size below is its own
     resize(kClientWidth, kClientHeight);
     setMinimumWidth(width());
     LayOut(width(), height());
 
-    ApplyIniSettings(Services_.IniEntries, Settings);
-    LoadRegistrySettings(Services_.Registry, Settings, *this);
+    ApplyIniSettings(Services_.IniEntries, Plan());
+    LoadRegistrySettings(Services_.Registry, Plan(), *this);
     PlaceOnScreen();
 
     UpdateViewTrackMax();
-    C.ViewTrack->setValue(Settings.ViewCycles);
-    Settings.ViewSpanSecs = Settings.TargetSpanSecs();
+    C_.ViewTrack->setValue(Plan().ViewCycles);
+    Plan().ViewSpanSecs = Plan().TargetSpanSecs();
     UpdateViewLabel();
-
-    Bench.RelayGoal = kAllRelaysOpen;
-    Bench.RelayOut = kAllRelaysOpen;
 
     FillFields();
 
     if (!Services_.DevicesMessage.empty()) {
-        SetUSBReport(Services_.DevicesMessage);
-        Recorder.Record(reDeviceError, Services_.DevicesMessage);
+        Session_.ReportDeviceError(Services_.DevicesMessage);
     }
-    C.RedetectButton->click();
+    C_.RedetectButton->click();
 
-    CorrectDragTime->SetEnabled(true);
+    CorrectDragTime_->SetEnabled(true);
 }
 
 void TMainForm::FillFields() {
-    C.RepeatEdit->setText(QString::fromStdString(SecsToStr(Settings.RepeatCycleSecs, sfFull)));
-    C.TotalTimeEdit->setText(
-        QString::fromStdString(SecsToStr(Settings.CountdownTotalSecs, sfFull)));
-    C.LogTimeEdit->setText(QString::number(Settings.LogDivisor));
-    C.CustomerEdit->setText(QString::fromStdString(Settings.CustomerStr));
-    C.RefNumEdit->setText(QString::fromStdString(Settings.RefNumStr));
-    C.RelaysEdit->setText(QString::number(Settings.PSCount));
-    for (int32_t i = 0; i < Settings.PSMAX; ++i) {
-        const bool inUse = i < Settings.PSCount;
-        C.VTarEdits[i]->setText(QString::fromStdString(FloatToDecStr(2, Settings.Plan[i].TarV)));
-        C.VTarEdits[i]->setVisible(inUse);
-        C.VTolEdits[i]->setText(QString::fromStdString(FloatToDecStr(2, Settings.Plan[i].TolV)));
-        C.VTolEdits[i]->setVisible(inUse);
+    const TTestPlan& plan = Plan();
+    C_.RepeatEdit->setText(QString::fromStdString(SecsToStr(plan.RepeatCycleSecs, sfFull)));
+    C_.TotalTimeEdit->setText(QString::fromStdString(SecsToStr(plan.CountdownTotalSecs, sfFull)));
+    C_.LogTimeEdit->setText(QString::number(plan.LogDivisor));
+    C_.CustomerEdit->setText(QString::fromStdString(plan.CustomerStr));
+    C_.RefNumEdit->setText(QString::fromStdString(plan.RefNumStr));
+    C_.RelaysEdit->setText(QString::number(plan.PSCount));
+    for (int32_t i = 0; i < plan.PSMAX; ++i) {
+        const bool inUse = i < plan.PSCount;
+        C_.VTarEdits[i]->setText(QString::fromStdString(FloatToDecStr(2, plan.Plan[i].TarV)));
+        C_.VTarEdits[i]->setVisible(inUse);
+        C_.VTolEdits[i]->setText(QString::fromStdString(FloatToDecStr(2, plan.Plan[i].TolV)));
+        C_.VTolEdits[i]->setVisible(inUse);
     }
 }
 
 void TMainForm::CheckPlan() {
-    const bool valid = Settings.PlanState() == psValid;
-    CorrectDragTime->SetEnabled(!valid);
-    if (valid && Settings.SettingsDirty) {
-        const bool saved = SaveAllSettings(Services_.Registry, Settings,
-                                           PlaceToSave(StoredPlace_, Placed_, size(), pos()));
-        if (saved && TestTime->Enabled()) {
-            Recorder.SettingsSaved(Settings);
-        }
+    const bool valid = Plan().PlanState() == psValid;
+    CorrectDragTime_->SetEnabled(!valid);
+    if (valid && Plan().SettingsDirty &&
+        SaveAllSettings(Services_.Registry, Plan(),
+                        PlaceToSave(StoredPlace_, Placed_, size(), pos()))) {
+        Session_.SettingsSaved();
     }
-    const bool runnable = valid && Bench.RelayDevice != kNoDevice && Bench.ADDevice != kNoDevice;
-    C.GoButton->setEnabled(runnable);
-    C.StopButton->setEnabled(runnable);
+    const bool runnable = Session_.CanStart();
+    C_.GoButton->setEnabled(runnable);
+    C_.StopButton->setEnabled(runnable);
 }
 
 void TMainForm::CorrectDragTimeTimer() {
-    if (!CorrectDragTime->Enabled() || TestTime->Enabled()) {
+    if (!CorrectDragTime_->Enabled() || Session_.Running()) {
         return;
     }
-    const bool changed = Settings.CorrectionStep();
+    const bool changed = Plan().CorrectionStep();
     RequestDiagramRepaint();
     CheckPlan();
     if (!changed) {
         // What is still wrong waits for the operator; the next CheckPlan starts the timer again.
-        CorrectDragTime->SetEnabled(false);
+        CorrectDragTime_->SetEnabled(false);
     }
 }
 
+void TMainForm::GoButtonClick() {
+    if (Session_.Running()) {
+        return;
+    }
+    if (Diagram_->Dragging() || !Session_.Start()) {
+        Services_.Feedback.Beep();
+    }
+}
+
+void TMainForm::RedetectButtonClick() {
+    if (Session_.Running()) {
+        return;
+    }
+    Session_.Redetect();
+    CheckPlan();
+}
+
+void TMainForm::TareButtonClick() {
+    WriteSingleSetting([this] { Session_.Tare(); });
+}
+
 void TMainForm::ViewTrackChange() {
-    Settings.ViewCycles = std::max(C.ViewTrack->value(), 1);
-    Settings.ViewSpanSecs = Settings.TargetSpanSecs();
+    Plan().ViewCycles = std::max(C_.ViewTrack->value(), 1);
+    Plan().ViewSpanSecs = Plan().TargetSpanSecs();
     RequestDiagramRepaint();
     UpdateViewLabel();
-    WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Settings.ViewCycles); });
+    WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Plan().ViewCycles); });
 }
 
 void TMainForm::UpdateViewTrackMax() {
-    C.ViewTrack->SetMax(ViewTrackMax(Settings.CountdownTotalSecs, Settings.RepeatCycleSecs));
+    C_.ViewTrack->SetMax(ViewTrackMax(Plan().CountdownTotalSecs, Plan().RepeatCycleSecs));
 }
 
 void TMainForm::UpdateViewLabel() {
-    C.ViewLabel->setText(ViewLabelText(Settings.ViewCycles));
+    C_.ViewLabel->setText(ViewLabelText(Plan().ViewCycles));
 }
 
 void TMainForm::DragBegan() {
-    C.GoButton->setEnabled(false);
-    C.StopButton->setEnabled(false);
+    C_.GoButton->setEnabled(false);
+    C_.StopButton->setEnabled(false);
 }
 
 void TMainForm::RequestDiagramRepaint() {
-    Diagram->RequestRepaint();
+    Diagram_->RequestRepaint();
     // Also when the diagram's picture stands still: the readings in the table move every tick.
     RequestTableRepaint();
 }
 
 void TMainForm::RequestTableRepaint() {
-    const bool running = TestTime->Enabled();
+    const bool running = Session_.Running();
+    const TRunState& run = Session_.Run();
     const TMeasuredVolts readings =
-        Run.ReadingsMeasured ? TMeasuredVolts(Run.Readings) : std::nullopt;
+        run.ReadingsMeasured ? TMeasuredVolts(run.Readings) : std::nullopt;
     std::optional<TTableTexts> texts =
-        TableFeed.Request(Settings, running, Run.Halted, readings,
-                          running ? Services_.Counter.Count() : 0, Services_.Locale);
+        TableFeed_.Request(Session_.Plan(), running, run.Halted, readings,
+                           running ? Services_.Counter.Count() : 0, Services_.Locale);
     if (texts) {
-        C.TimePaint->RequestRepaint(std::move(*texts));
+        C_.TimePaint->RequestRepaint(std::move(*texts));
     }
 }
 
@@ -217,10 +233,10 @@ void TMainForm::ReportLater(const std::string& message) {
 }
 
 void TMainForm::LayOut(int clientWidth, int clientHeight) {
-    LayOutMainFormControls(C, clientWidth, clientHeight);
+    LayOutMainFormControls(C_, clientWidth, clientHeight);
     const int progressBarTop = clientHeight - kControlPanelHeight - kProgressBarHeight;
-    ProgressBar->setGeometry(0, progressBarTop, clientWidth, kProgressBarHeight);
-    Diagram->setGeometry(0, 0, clientWidth, std::max(progressBarTop, 0));
+    ProgressBar_->setGeometry(0, progressBarTop, clientWidth, kProgressBarHeight);
+    Diagram_->setGeometry(0, 0, clientWidth, std::max(progressBarTop, 0));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -228,7 +244,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::SetRelaysText(const std::string& text) {
-    C.RelaysEdit->setText(QString::fromStdString(text));
+    C_.RelaysEdit->setText(QString::fromStdString(text));
 }
 
 // Stored sizes and places come from a file the operator may have edited, and the screens may

@@ -8,26 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "app/FormTimer.h"
 #include "app/MainFormControls.h"
+#include "app/QtTimer.h"
 #include "app/WindowPlacement.h"
 #include "hardware/DeviceLibrary.h"
-#include "model/BenchState.h"
 #include "model/Settings.h"
 #include "model/TestPlan.h"
 #include "platform/IniFile.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/RegistryStore.h"
+#include "platform/Timer.h"
 #include "platform/UserFeedback.h"
-#include "run/CsvLog.h"
-#include "run/CsvWriter.h"
-#include "run/RunControl.h"
-#include "run/RunRecord.h"
-#include "run/RunRecorder.h"
-#include "run/RunState.h"
+#include "run/BenchSession.h"
+#include "run/DailyCsvFile.h"
 #include "run/RunWindow.h"
-#include "run/StatusLine.h"
 #include "support/TintProgresses.h"
 #include "ui/DiagramWidget.h"
 #include "ui/TableFeed.h"
@@ -48,24 +43,24 @@ struct TMainFormServices {
     std::vector<TIniEntry> IniEntries;
     std::string WorkingFolder;
     QLocale Locale = QLocale::system();
-    TTimerFactory MakeTimer = MakeQtFormTimer;
+    TTimerFactory MakeTimer = MakeQtTimer;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
 };
 
-// The one window: its controls, the state its handlers share and its three timers. It
-// coordinates the rooms below; the diagram draws itself.
+// The one window, a view of its bench session: it forwards the operator's input to the
+// session and shows what the session reports. It owns the plan's editing (the fields, the
+// drag and the correction that animates the diagram) and the settings' load and save.
 class TMainForm : public QWidget,
                   private TSettingsWindow,
                   private TRunWindow,
-                  private TRunRecord,
                   private TDiagramSource,
                   private TEdgeDragHost {
   public:
     explicit TMainForm(TMainFormServices services);
     ~TMainForm() override;
 
-    const TMainFormControls& Controls() const { return C; }
+    const TMainFormControls& Controls() const { return C_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +75,7 @@ class TMainForm : public QWidget,
     // Re-judges the plan after any change: correction timer, save, Start and End.
     void CheckPlan();
     void CorrectDragTimeTimer();
+    void GoButtonClick();
     void RedetectButtonClick();
     void TareButtonClick();
     void ViewTrackChange();
@@ -110,13 +106,7 @@ class TMainForm : public QWidget,
     // Runs a write of a single setting; a failure reaches the error box once the handler
     // that met it is done.
     void WriteSingleSetting(const std::function<void()>& write);
-    // The writer of the log and the events file, made with the first row of either.
-    TCsvWriter& CsvFiles();
-    // Writes the log rows still queued, waiting a bounded time, and reports those that could
-    // not be written.
-    void CloseLog();
     void ReportLater(const std::string& message);
-    void ShowUSBReport();
     // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
     // Sizes and places the window on a screen from what the settings load stored.
@@ -130,15 +120,10 @@ class TMainForm : public QWidget,
     void SetTop(int32_t top) override;
 
     // TRunWindow
-    bool TestTimeEnabled() const override { return TestTime->Enabled(); }
-    void SetTestTimeEnabled(bool enabled) override { TestTime->SetEnabled(enabled); }
-    bool RecoverTimeEnabled() const override { return RecoverTime->Enabled(); }
-    void SetRecoverTimeEnabled(bool enabled) override { RecoverTime->SetEnabled(enabled); }
-    bool Dragging() const override { return Diagram->Dragging(); }
-    const std::string& ProcessReport() const override;
     void SetProcessReport(const std::string& text) override;
-    void SetUSBReport(const std::string& text) override;
+    void SetUSBReport(const std::string& shown, const std::string& whole) override;
     void SetCompletedText(const std::string& text) override;
+    void ShowDetection(const std::string& detectLabel, bool canTare) override;
     void SetGoButtonPauses(bool pauses) override;
     void SetPlanControlsEnabled(bool enabled) override;
     void SetResetResumeEnabled(bool enabled) override;
@@ -149,44 +134,30 @@ class TMainForm : public QWidget,
     void UpdateDoneTimes() override;
     void UpdateCountdown() override;
     void RequestDiagramRepaint() override;
-    void WriteLogRow() override;
-    void ShowLogReport() override;
-
-    // TRunRecord: a row of the events file.
-    void Record(const TRunEvent& event) override;
 
     // TDiagramSource
-    const TTestPlan& DiagramPlan() const override { return Settings; }
-    bool RunActive() const override { return TestTime->Enabled(); }
-    float CycleSecs() const override { return static_cast<float>(Run.CycleSecs); }
+    const TTestPlan& DiagramPlan() const override { return Session_.Plan(); }
+    bool RunActive() const override { return Session_.Running(); }
+    float CycleSecs() const override { return static_cast<float>(Session_.Run().CycleSecs); }
 
     // TEdgeDragHost
-    TTestPlan& DraggedPlan() override { return Settings; }
-    void GrabTried() override { CorrectDragTime->SetEnabled(false); }
+    TTestPlan& DraggedPlan() override { return Plan(); }
+    void GrabTried() override { CorrectDragTime_->SetEnabled(false); }
     void DragBegan() override;
     void DragEnded() override { CheckPlan(); }
 
+    // The plan the fields, the drag and the correction change: the session's.
+    TTestPlan& Plan() { return Session_.EditPlan(); }
+
     TMainFormServices Services_;
-    TTestPlan Settings;
-    TBenchState Bench;
-    TRunState Run;
-    float TickPeriod = 0;
-    int64_t HalfSecondTicks = 0;
-    TTableFeed TableFeed;
-    QString DateTimeFormat;
-    std::unique_ptr<TFormTimer> CorrectDragTime;
-    std::unique_ptr<TFormTimer> TestTime;
-    std::unique_ptr<TFormTimer> RecoverTime;
-    TRunRecorder Recorder;
-    TRunControl RunControl;
-    TMainFormControls C;
-    TTintProgress* ProgressBar = nullptr;
-    TDiagramWidget* Diagram = nullptr;
+    TBenchSession Session_;
+    TTableFeed TableFeed_;
+    QString DateTimeFormat_;
+    std::unique_ptr<TTimer> CorrectDragTime_;
+    TMainFormControls C_;
+    TTintProgress* ProgressBar_ = nullptr;
+    TDiagramWidget* Diagram_ = nullptr;
     bool GoButtonPauses_ = false;
-    // Rows of the log and the events file go to the disk on the writer's thread.
-    std::unique_ptr<TCsvWriter> LogWriter;
-    // What USBReportLabel says.
-    TStatusLine USBReport_;
     // The window's size and place as the settings load found them, and as given from them.
     TStoredPlace StoredPlace_;
     TWindowPlacement Placed_;

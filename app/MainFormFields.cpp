@@ -56,21 +56,21 @@ void TMainForm::ConnectFields() {
     auto onChange = [this](QLineEdit* edit, void (TMainForm::*handler)()) {
         connect(edit, &QLineEdit::textChanged, this, [this, handler] { (this->*handler)(); });
     };
-    onChange(C.RepeatEdit, &TMainForm::RepeatEditChange);
-    onChange(C.TotalTimeEdit, &TMainForm::TotalTimeEditChange);
-    onChange(C.LogTimeEdit, &TMainForm::LogTimeEditChange);
-    onChange(C.CustomerEdit, &TMainForm::CustomerEditChange);
-    onChange(C.RefNumEdit, &TMainForm::RefNumEditChange);
-    onChange(C.RelaysEdit, &TMainForm::RelaysEditChange);
-    OnFocusLeft(C.RepeatEdit, [this] { RepeatEditExit(); });
-    OnFocusLeft(C.TotalTimeEdit, [this] { TotalTimeEditExit(); });
-    OnFocusLeft(C.LogTimeEdit, [this] { LogTimeEditExit(); });
-    OnFocusLeft(C.RelaysEdit, [this] { RelaysEditExit(); });
-    OnArrowKeys(C.RelaysEdit, [this](int& key) { RelaysEditKeyDown(key); });
-    connect(C.RelaysUpButton, &QPushButton::clicked, this, [this] { RelaysUpButtonClick(); });
-    connect(C.RelaysDnButton, &QPushButton::clicked, this, [this] { RelaysDnButtonClick(); });
+    onChange(C_.RepeatEdit, &TMainForm::RepeatEditChange);
+    onChange(C_.TotalTimeEdit, &TMainForm::TotalTimeEditChange);
+    onChange(C_.LogTimeEdit, &TMainForm::LogTimeEditChange);
+    onChange(C_.CustomerEdit, &TMainForm::CustomerEditChange);
+    onChange(C_.RefNumEdit, &TMainForm::RefNumEditChange);
+    onChange(C_.RelaysEdit, &TMainForm::RelaysEditChange);
+    OnFocusLeft(C_.RepeatEdit, [this] { RepeatEditExit(); });
+    OnFocusLeft(C_.TotalTimeEdit, [this] { TotalTimeEditExit(); });
+    OnFocusLeft(C_.LogTimeEdit, [this] { LogTimeEditExit(); });
+    OnFocusLeft(C_.RelaysEdit, [this] { RelaysEditExit(); });
+    OnArrowKeys(C_.RelaysEdit, [this](int& key) { RelaysEditKeyDown(key); });
+    connect(C_.RelaysUpButton, &QPushButton::clicked, this, [this] { RelaysUpButtonClick(); });
+    connect(C_.RelaysDnButton, &QPushButton::clicked, this, [this] { RelaysDnButtonClick(); });
     for (int i = 0; i < kRelayCount; ++i) {
-        for (QLineEdit* edit : {C.VTarEdits[i], C.VTolEdits[i]}) {
+        for (QLineEdit* edit : {C_.VTarEdits[i], C_.VTolEdits[i]}) {
             connect(edit, &QLineEdit::textChanged, this, [this, edit] { VEditChange(edit); });
             OnFocusLeft(edit, [this, edit] { VEditExit(edit); });
         }
@@ -78,133 +78,133 @@ void TMainForm::ConnectFields() {
 }
 
 void TMainForm::RepeatEditChange() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    const TJudged<int32_t> cycle = JudgeCycle(Text(C.RepeatEdit), Settings.Plan[0].Off);
-    if (cycle.Verdict != vdRejected && cycle.Value != Settings.RepeatCycleSecs) {
-        Settings.RepeatCycleSecs = cycle.Value;
-        if (cycle.Value > Settings.CountdownTotalSecs) {
-            Settings.CountdownTotalSecs = cycle.Value;
-            SetText(C.TotalTimeEdit, NormalTimeText(cycle.Value));
+    const TJudged<int32_t> cycle = JudgeCycle(Text(C_.RepeatEdit), Plan().Plan[0].Off);
+    if (cycle.Verdict != vdRejected && cycle.Value != Plan().RepeatCycleSecs) {
+        Plan().RepeatCycleSecs = cycle.Value;
+        if (cycle.Value > Plan().CountdownTotalSecs) {
+            Plan().CountdownTotalSecs = cycle.Value;
+            SetText(C_.TotalTimeEdit, NormalTimeText(cycle.Value));
         }
-        Settings.SettingsDirty = true;
+        Plan().SettingsDirty = true;
         RequestDiagramRepaint();
         CheckPlan();
         UpdateViewTrackMax();
     }
-    ColourField(C.RepeatEdit, cycle.Verdict);
+    ColourField(C_.RepeatEdit, cycle.Verdict);
 }
 
 void TMainForm::RepeatEditExit() {
-    SetText(C.RepeatEdit, NormalTimeText(Settings.RepeatCycleSecs));
+    SetText(C_.RepeatEdit, NormalTimeText(Plan().RepeatCycleSecs));
 }
 
 void TMainForm::TotalTimeEditChange() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    const TJudged<int32_t> overall = JudgeOverall(Text(C.TotalTimeEdit), Settings.RepeatCycleSecs);
-    if (overall.Verdict != vdRejected && overall.Value != Settings.CountdownTotalSecs) {
-        Settings.CountdownTotalSecs = overall.Value;
-        Settings.SettingsDirty = true;
+    const TJudged<int32_t> overall = JudgeOverall(Text(C_.TotalTimeEdit), Plan().RepeatCycleSecs);
+    if (overall.Verdict != vdRejected && overall.Value != Plan().CountdownTotalSecs) {
+        Plan().CountdownTotalSecs = overall.Value;
+        Plan().SettingsDirty = true;
         RequestDiagramRepaint();
         CheckPlan();
         UpdateViewTrackMax();
     }
-    ColourField(C.TotalTimeEdit, overall.Verdict);
+    ColourField(C_.TotalTimeEdit, overall.Verdict);
 }
 
 void TMainForm::TotalTimeEditExit() {
-    SetText(C.TotalTimeEdit, NormalTimeText(Settings.CountdownTotalSecs));
+    SetText(C_.TotalTimeEdit, NormalTimeText(Plan().CountdownTotalSecs));
 }
 
 void TMainForm::LogTimeEditChange() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    const TJudged<int32_t> divisor = JudgeLogDivisor(Text(C.LogTimeEdit));
-    ColourField(C.LogTimeEdit, divisor.Verdict);
+    const TJudged<int32_t> divisor = JudgeLogDivisor(Text(C_.LogTimeEdit));
+    ColourField(C_.LogTimeEdit, divisor.Verdict);
     if (divisor.Verdict == vdRejected) {
         return;
     }
-    Settings.LogDivisor = divisor.Value;
-    Settings.SettingsDirty = true;
+    Plan().LogDivisor = divisor.Value;
+    Plan().SettingsDirty = true;
     CheckPlan();
-    C.LogCycleLabel->SetCaption(LogCycleCaption(Settings.LogDivisor));
+    C_.LogCycleLabel->SetCaption(LogCycleCaption(Plan().LogDivisor));
 }
 
 void TMainForm::LogTimeEditExit() {
-    SetText(C.LogTimeEdit, std::to_string(Settings.LogDivisor));
+    SetText(C_.LogTimeEdit, std::to_string(Plan().LogDivisor));
 }
 
 void TMainForm::CustomerEditChange() {
-    ApplyLimitedText(C.CustomerEdit, Settings.CustomerStr);
-    Settings.SettingsDirty = true;
+    ApplyLimitedText(C_.CustomerEdit, Plan().CustomerStr);
+    Plan().SettingsDirty = true;
     CheckPlan();
 }
 
 void TMainForm::RefNumEditChange() {
-    ApplyLimitedText(C.RefNumEdit, Settings.RefNumStr);
-    Settings.SettingsDirty = true;
+    ApplyLimitedText(C_.RefNumEdit, Plan().RefNumStr);
+    Plan().SettingsDirty = true;
     CheckPlan();
 }
 
 void TMainForm::RelaysUpButtonClick() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    SetText(C.RelaysEdit, std::to_string(NextRelayCount(Settings.PSCount, Settings.PSMAX)));
+    SetText(C_.RelaysEdit, std::to_string(NextRelayCount(Plan().PSCount, Plan().PSMAX)));
 }
 
 void TMainForm::RelaysDnButtonClick() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    SetText(C.RelaysEdit, std::to_string(PreviousRelayCount(Settings.PSCount, Settings.PSMAX)));
+    SetText(C_.RelaysEdit, std::to_string(PreviousRelayCount(Plan().PSCount, Plan().PSMAX)));
 }
 
 void TMainForm::RelaysEditKeyDown(int& key) {
     if (key == Qt::Key_Up) {
-        C.RelaysUpButton->click();
+        C_.RelaysUpButton->click();
         key = 0;
     } else if (key == Qt::Key_Down) {
-        C.RelaysDnButton->click();
+        C_.RelaysDnButton->click();
         key = 0;
     }
 }
 
 void TMainForm::RelaysEditChange() {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    const TJudged<int32_t> count = JudgeRelayCount(Text(C.RelaysEdit), Settings.PSMAX);
-    ColourField(C.RelaysEdit, count.Verdict);
+    const TJudged<int32_t> count = JudgeRelayCount(Text(C_.RelaysEdit), Plan().PSMAX);
+    ColourField(C_.RelaysEdit, count.Verdict);
     if (count.Verdict == vdRejected) {
         return;
     }
-    for (int32_t j = Settings.PSCount; j < count.Value; ++j) {
-        C.VTarEdits[j]->show();
-        C.VTolEdits[j]->show();
+    for (int32_t j = Plan().PSCount; j < count.Value; ++j) {
+        C_.VTarEdits[j]->show();
+        C_.VTolEdits[j]->show();
     }
-    for (int32_t j = count.Value; j < Settings.PSCount; ++j) {
-        C.VTarEdits[j]->hide();
-        C.VTolEdits[j]->hide();
+    for (int32_t j = count.Value; j < Plan().PSCount; ++j) {
+        C_.VTarEdits[j]->hide();
+        C_.VTolEdits[j]->hide();
     }
-    Settings.ApplyRelayCount(count.Value);
+    Plan().ApplyRelayCount(count.Value);
     RequestDiagramRepaint();
     CheckPlan();
 }
 
 void TMainForm::RelaysEditExit() {
-    SetText(C.RelaysEdit, std::to_string(Settings.PSCount));
+    SetText(C_.RelaysEdit, std::to_string(Plan().PSCount));
 }
 
 void TMainForm::VEditChange(QObject* sender) {
-    if (TestTime->Enabled()) {
+    if (Session_.Running()) {
         return;
     }
-    const std::optional<TVoltageField> field = FieldOfSender(sender, Settings.PSMAX);
+    const std::optional<TVoltageField> field = FieldOfSender(sender, Plan().PSMAX);
     if (!field) {
         return;
     }
@@ -214,20 +214,20 @@ void TMainForm::VEditChange(QObject* sender) {
     if (volts.Verdict == vdRejected) {
         return;
     }
-    TPData& relay = Settings.Plan[field->Relay];
+    TPData& relay = Plan().Plan[field->Relay];
     (field->Kind == vkTarget ? relay.TarV : relay.TolV) = volts.Value;
-    Settings.SettingsDirty = true;
+    Plan().SettingsDirty = true;
     RequestDiagramRepaint();
     CheckPlan();
 }
 
 void TMainForm::VEditExit(QObject* sender) {
-    const std::optional<TVoltageField> field = FieldOfSender(sender, Settings.PSMAX);
+    const std::optional<TVoltageField> field = FieldOfSender(sender, Plan().PSMAX);
     if (!field) {
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(sender);
-    const TPData& relay = Settings.Plan[field->Relay];
+    const TPData& relay = Plan().Plan[field->Relay];
     SetText(edit, NormalVoltageText(field->Kind == vkTarget ? relay.TarV : relay.TolV));
 }
 

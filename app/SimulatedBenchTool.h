@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/FormTimer.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/RegistryStore.h"
+#include "platform/Timer.h"
 #include "platform/UserFeedback.h"
 #include "ui/SimulatedBenchLink.h"
 #include "ui/SimulatedBenchPanel.h"
@@ -69,8 +69,8 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     TSimulatedBench& Bench;
     TRegistryStore& Registry;
     TUserFeedback& Feedback;
-    std::unique_ptr<TFormTimer> PollTime;   // while the panel shows
-    std::unique_ptr<TFormTimer> PlaceTime;  // a while after the panel last moved
+    std::unique_ptr<TTimer> PollTime;   // while the panel shows
+    std::unique_ptr<TTimer> PlaceTime;  // a while after the panel last moved
     QPointer<QShortcut> OpenKey;
     QPointer<TSimulatedBenchPanel> Panel_;
     std::unique_ptr<QObject> PanelWatch;

@@ -5,6 +5,7 @@
 #include "app/AlreadyRunningBox.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
+#include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
 #include "app/SimulatedBenchTool.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     const bool openBenchPanel = app.arguments().contains(QString::fromLatin1(kBenchPanelOption));
     std::optional<TSimulatedBenchTool> benchTool;
     if (devices.Bench != nullptr) {
-        benchTool.emplace(form, *devices.Bench, *registry, feedback, MakeQtFormTimer);
+        benchTool.emplace(form, *devices.Bench, *registry, feedback, MakeQtTimer);
         if (openBenchPanel) {
             benchTool->Open();
         }

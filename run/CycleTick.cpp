@@ -1,8 +1,10 @@
+#include "run/CycleTick.h"
+
 #include <cmath>
 
 #include "hardware/ADConfiguration.h"
+#include "run/EventLog.h"
 #include "run/RelayWords.h"
-#include "run/RunControl.h"
 
 namespace quillon {
 
@@ -14,130 +16,139 @@ constexpr float kMaxStepSecs = 0.1f;
 
 }  // namespace
 
-void TRunControl::TestTimeTimer() {
-    if (!X.Window.TestTimeEnabled() || X.Window.RecoverTimeEnabled()) {
+void TCycleTick::TestTimeTimer() {
+    if (!X.TestTime.Enabled() || X.RecoverTime.Enabled()) {
         return;
     }
-    X.Window.ShowLogReport();
     X.Recorder.Tick();
-    TRunState& run = X.Run;
-    run.Readings.fill(0.0);
-    const uint32_t scanned =
-        X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), run.Readings.data());
-    run.ReadingsMeasured = scanned == 0;
-    if (scanned != 0) {
-        X.Window.SetUSBReport(ADReadErrorText(scanned));
-        X.Recorder.CallFailed(rcADScan, ADReadErrorText(scanned));
+    TRunState& Run = X.Run;
+    Run.Readings.fill(0.0);
+    const uint32_t Scanned =
+        X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), Run.Readings.data());
+    Run.ReadingsMeasured = Scanned == 0;
+    if (Scanned != 0) {
+        X.Texts.SetUSBReport(ADReadErrorText(Scanned));
+        X.Recorder.CallFailed(rcADScan, ADReadErrorText(Scanned));
     } else {
         X.Recorder.CallWorked(rcADScan);
     }
-    for (double& reading : run.Readings) {
-        reading = ScaledADVolts(reading, X.Plan.ADTareV);
+    for (double& Reading : Run.Readings) {
+        Reading = ScaledADVolts(Reading, X.Plan.ADTareV);
     }
 
-    const int64_t now = X.Counter.Count();
-    float step = static_cast<float>(static_cast<double>(now - run.LastCount) *
+    const int64_t Now = X.Counter.Count();
+    float Step = static_cast<float>(static_cast<double>(Now - Run.LastCount) *
                                     static_cast<double>(X.TickPeriod));
-    run.LastCount = now;
-    bool refresh = false;
-    if (step > kMaxStepSecs) {
-        step = kMaxStepSecs;
-        refresh = true;
+    Run.LastCount = Now;
+    bool Refresh = false;
+    if (Step > kMaxStepSecs) {
+        Step = kMaxStepSecs;
+        Refresh = true;
     }
-    if (run.Halted) {
-        refresh = true;
+    if (Run.Halted) {
+        Refresh = true;
     } else {
-        if (!AdvanceRun(step, refresh)) {
+        if (!AdvanceRun(Step, Refresh)) {
             return;
         }
-        if (ScanFailedTooLong(scanned, now)) {
-            X.Recorder.Record(reHalted, ADNotAnsweringText(scanned));
-            Halt(ADFaultText(scanned));
+        if (ScanFailedTooLong(Scanned, Now)) {
+            X.Recorder.Record(reHalted, ADNotAnsweringText(Scanned));
+            Control_.Halt(ADFaultText(Scanned));
         } else {
-            SwitchOrCompare(now, scanned == 0);
+            SwitchOrCompare(Now, Scanned == 0);
         }
     }
-    if (refresh) {
+    if (Refresh) {
         X.Window.UpdateDoneTimes();
     }
     X.Window.RequestDiagramRepaint();
 }
 
-bool TRunControl::AdvanceRun(float step, bool& refresh) {
-    TRunState& run = X.Run;
-    const TTestPlan& plan = X.Plan;
-    run.CycleSecs += step;
-    if (run.LogArmed) {
-        run.LogDueSecs -= step;
+bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
+    TRunState& Run = X.Run;
+    const TTestPlan& Plan = X.Plan;
+    Run.CycleSecs += Step;
+    if (Run.LogArmed) {
+        Run.LogDueSecs -= Step;
     }
-    run.OverallSecs += step;
+    Run.OverallSecs += Step;
 
-    const auto left = static_cast<int32_t>(std::ceil(plan.CountdownTotalSecs - run.OverallSecs));
-    if (left != run.OverallLeftSecs) {
-        run.OverallLeftSecs = left;
+    const auto Left = static_cast<int32_t>(std::ceil(Plan.CountdownTotalSecs - Run.OverallSecs));
+    if (Left != Run.OverallLeftSecs) {
+        Run.OverallLeftSecs = Left;
         X.Window.UpdateCountdown();
     }
-    X.Window.SetProgressPosition(static_cast<int>(std::floor(run.OverallSecs)));
+    X.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
 
-    if (run.CycleSecs >= plan.RepeatCycleSecs) {
-        run.CycleSecs -= plan.RepeatCycleSecs;
-        refresh = true;
-        if (--run.LogCountdown <= 0) {
-            run.LogCountdown = plan.LogDivisor;
-            run.LogArmed = true;
+    if (Run.CycleSecs >= Plan.RepeatCycleSecs) {
+        Run.CycleSecs -= Plan.RepeatCycleSecs;
+        Refresh = true;
+        if (--Run.LogCountdown <= 0) {
+            Run.LogCountdown = Plan.LogDivisor;
+            Run.LogArmed = true;
         }
-        run.LogDueSecs = run.LogPointSecs - run.CycleSecs;
-        ++run.CyclesDone;
-        X.Window.SetCompletedText(std::to_string(run.CyclesDone) + " Cycles Completed");
+        Run.LogDueSecs = Run.LogPointSecs - Run.CycleSecs;
+        ++Run.CyclesDone;
+        X.Window.SetCompletedText(std::to_string(Run.CyclesDone) + " Cycles Completed");
     }
-    if (run.LogArmed && run.LogDueSecs <= 0) {
-        run.LogArmed = false;
-        ++run.LogRows;
-        X.Window.WriteLogRow();
+    if (Run.LogArmed && Run.LogDueSecs <= 0) {
+        Run.LogArmed = false;
+        ++Run.LogRows;
+        X.Files.WriteLogRow(Plan, X.Bench, Run);
     }
-    if (run.OverallSecs >= plan.CountdownTotalSecs) {
-        run.EndCause = ecTimeUp;
-        EndRun();
+    if (Run.OverallSecs >= Plan.CountdownTotalSecs) {
+        Run.EndCause = ecTimeUp;
+        Control_.EndRun();
         return false;
     }
     return true;
 }
 
-bool TRunControl::ScanFailedTooLong(uint32_t scanned, int64_t now) {
-    std::optional<int64_t>& since = X.Run.ScanFailingSince;
-    if (scanned == 0) {
-        since.reset();
+bool TCycleTick::ScanFailedTooLong(uint32_t Scanned, int64_t Now) {
+    std::optional<int64_t>& Since = X.Run.ScanFailingSince;
+    if (Scanned == 0) {
+        Since.reset();
         return false;
     }
-    if (!since) {
-        since = now;
+    if (!Since) {
+        Since = Now;
     }
     // Counter time, not ticks: a tick late by a blocked message loop counts what it missed.
-    return now - *since >= X.Counter.Frequency();
+    return Now - *Since >= X.Counter.Frequency();
 }
 
-void TRunControl::SwitchOrCompare(int64_t now, bool readingsValid) {
-    TRunState& run = X.Run;
-    uint16_t wanted = WantedRelayWord(X.Plan, run.CycleSecs);
-    if (wanted == X.Bench.RelayOut) {
+void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
+    TRunState& Run = X.Run;
+    uint16_t Wanted = WantedRelayWord(X.Plan, Run.CycleSecs);
+    if (Wanted == X.Bench.RelayOut) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
-        if (readingsValid && now >= run.SettleUntil) {
-            if (const uint16_t faults = FaultWord(X.Plan, run.Readings, wanted)) {
-                ReportVoltageFault(faults);
+        if (ReadingsValid && Now >= Run.SettleUntil) {
+            if (const uint16_t Faults = FaultWord(X.Plan, Run.Readings, Wanted)) {
+                ReportVoltageFault(Faults);
             }
         }
         return;
     }
-    const uint32_t code =
-        X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &wanted);
-    if (code != 0) {
-        X.Window.SetUSBReport(RelayWriteErrorText(code));
-        X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(code));
+    const uint32_t Code =
+        X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &Wanted);
+    if (Code != 0) {
+        X.Texts.SetUSBReport(RelayWriteErrorText(Code));
+        X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
         return;
     }
     X.Recorder.CallWorked(rcRelayWrite);
-    X.Bench.RelayGoal = X.Bench.RelayOut = wanted;
-    run.SettleUntil = now + X.HalfSecondTicks;
+    X.Bench.RelayGoal = X.Bench.RelayOut = Wanted;
+    Run.SettleUntil = Now + X.HalfSecondTicks;
+}
+
+void TCycleTick::ReportVoltageFault(uint16_t Faults) {
+    for (int32_t i = 0; i < kRelayCount; ++i) {
+        if ((Faults & (1u << i)) != 0) {
+            X.Recorder.Record(reHalted, RelayFaultDetail(X.Plan, X.Run.Readings, i),
+                              X.Plan.Plan[i].Name);
+        }
+    }
+    Control_.Halt(FaultText(X.Plan, X.Run.Readings, Faults));
 }
 
 }  // namespace quillon

@@ -12,95 +12,95 @@ constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
 
 }  // namespace
 
-void TRunControl::GoButtonClick() {
-    if (X.Window.TestTimeEnabled()) {
-        return;
+bool TRunControl::Start() {
+    if (X.TestTime.Enabled()) {
+        return true;
     }
-    if (X.Plan.PlanState() != psValid || X.Window.Dragging() || X.Bench.RelayDevice == kNoDevice ||
+    if (X.Plan.PlanState() != psValid || X.Bench.RelayDevice == kNoDevice ||
         X.Bench.ADDevice == kNoDevice) {
-        X.Feedback.Beep();
-        return;
+        return false;
     }
     StartRun();
+    return true;
 }
 
-void TRunControl::WaitForRelays(TPendingAction action) {
-    X.Run.PendingAction = action;
-    X.Window.SetRecoverTimeEnabled(true);
+void TRunControl::WaitForRelays(TPendingAction Action) {
+    X.Run.PendingAction = Action;
+    X.RecoverTime.SetEnabled(true);
 }
 
 void TRunControl::StartRun() {
-    X.Window.SetProcessReport("");
-    X.Window.SetUSBReport("");
+    X.Texts.SetProcessReport("");
+    X.Texts.SetUSBReport("");
     X.Bench.RelayGoal = kAllRelaysOpen;
     if (X.Bench.RelayOut != X.Bench.RelayGoal) {
         WaitForRelays(paStart);
         return;
     }
-    const TADOutcome configured = ConfigureAD(X.Devices, X.Bench.ADDevice);
-    if (configured.Code != 0) {
-        X.Window.SetUSBReport(configured.Message);
-        X.Recorder.Record(reDeviceError, configured.Message);
+    const TADOutcome Configured = ConfigureAD(X.Devices, X.Bench.ADDevice);
+    if (Configured.Code != 0) {
+        X.Texts.SetUSBReport(Configured.Message);
+        X.Recorder.Record(reDeviceError, Configured.Message);
         return;
     }
     X.Window.SetGoButtonPauses(true);
     X.Window.SetPlanControlsEnabled(false);
     X.Window.ShowDonePanel(true);
 
-    TRunState& run = X.Run;
-    run.CyclesDone = 0;
+    TRunState& Run = X.Run;
+    Run.CyclesDone = 0;
     X.Window.ResetCursor();
-    run.CycleSecs = 0;
-    run.OverallSecs = 0;
-    run.OverallLeftSecs = X.Plan.CountdownTotalSecs;
+    Run.CycleSecs = 0;
+    Run.OverallSecs = 0;
+    Run.OverallLeftSecs = X.Plan.CountdownTotalSecs;
     X.Window.SetProgressMax(X.Plan.CountdownTotalSecs);
     X.Window.SetProgressPosition(0);
-    run.LogArmed = true;
-    const TPData& last = X.Plan.Plan[X.Plan.PSCount - 1];
-    run.LogPointSecs = static_cast<float>(last.On + last.Off) * 0.5f;
-    run.LogDueSecs = run.LogPointSecs;
-    run.LogCountdown = X.Plan.LogDivisor;
-    run.LastCount = X.Counter.Count();
-    run.SettleUntil = run.LastCount;
-    run.ScanFailingSince.reset();
-    run.ReadingsMeasured = false;
-    run.EndCause = ecOperator;
-    run.LogRows = 0;
-    run.Halted = false;
+    Run.LogArmed = true;
+    const TPData& Last = X.Plan.Plan[X.Plan.PSCount - 1];
+    Run.LogPointSecs = static_cast<float>(Last.On + Last.Off) * 0.5f;
+    Run.LogDueSecs = Run.LogPointSecs;
+    Run.LogCountdown = X.Plan.LogDivisor;
+    Run.LastCount = X.Counter.Count();
+    Run.SettleUntil = Run.LastCount;
+    Run.ScanFailingSince.reset();
+    Run.ReadingsMeasured = false;
+    Run.EndCause = ecOperator;
+    Run.LogRows = 0;
+    Run.Halted = false;
 
-    X.Window.SetTestTimeEnabled(true);
+    X.TestTime.SetEnabled(true);
     X.Window.UpdateDoneTimes();
     X.Recorder.Started(X.Plan);
 }
 
-void TRunControl::PauseButtonClick() {
-    if (X.Run.Halted || X.Window.RecoverTimeEnabled() || !X.Window.TestTimeEnabled()) {
+void TRunControl::Pause() {
+    if (X.Run.Halted || X.RecoverTime.Enabled() || !X.TestTime.Enabled()) {
         return;
     }
     Halt("Stopped. Click Reset or Resume to clear this.");
     X.Recorder.Record(rePaused, "");
 }
 
-void TRunControl::Halt(std::string report) {
+void TRunControl::Halt(std::string Report) {
     X.Run.Halted = true;
     X.Bench.RelayGoal = kAllRelaysOpen;
     if (X.Bench.RelayOut == X.Bench.RelayGoal) {
         X.Window.SetResetResumeEnabled(true);
     } else {
         WaitForRelays(paReportHalt);
-        report += kResettingRelays;
+        Report += kResettingRelays;
     }
-    X.Window.SetProcessReport(report);
+    X.Texts.SetProcessReport(Report);
 }
 
-void TRunControl::StopButtonClick() {
-    if (X.Window.TestTimeEnabled()) {
+void TRunControl::End() {
+    if (X.TestTime.Enabled()) {
         EndRun();
     }
 }
 
 void TRunControl::EndRun() {
-    X.Window.SetProcessReport("Stopping...");
+    X.Texts.SetProcessReport("Stopping...");
     X.Bench.RelayGoal = kAllRelaysOpen;
     if (X.Bench.RelayOut != X.Bench.RelayGoal) {
         WaitForRelays(paEnd);
@@ -108,20 +108,20 @@ void TRunControl::EndRun() {
     }
     X.Recorder.Record(X.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
                       EndedDetail(X.Plan.CountdownTotalSecs, X.Run.LogRows));
-    X.Window.SetTestTimeEnabled(false);
+    X.TestTime.SetEnabled(false);
     X.Run.Halted = false;
     X.Window.RequestDiagramRepaint();
     X.Window.SetGoButtonPauses(false);
     X.Window.SetResetResumeEnabled(false);
     X.Window.SetPlanControlsEnabled(true);
     X.Window.ShowDonePanel(false);
-    X.Window.SetProcessReport("");
-    X.Window.SetUSBReport("");
+    X.Texts.SetProcessReport("");
+    X.Texts.SetUSBReport("");
     X.Window.SetProgressPosition(0);
     X.Window.SetCompletedText("");
 }
 
-void TRunControl::ResetButtonClick() {
+void TRunControl::Reset() {
     if (!X.Run.Halted) {
         return;
     }
@@ -132,7 +132,7 @@ void TRunControl::ResetButtonClick() {
     ContinueRun();
 }
 
-void TRunControl::ResumeButtonClick() {
+void TRunControl::Resume() {
     if (!X.Run.Halted) {
         return;
     }
@@ -145,44 +145,44 @@ void TRunControl::ContinueRun() {
     X.Run.Halted = false;
     X.Run.ScanFailingSince.reset();
     X.Window.UpdateDoneTimes();
-    X.Window.SetProcessReport("");
-    X.Window.SetUSBReport("");
+    X.Texts.SetProcessReport("");
+    X.Texts.SetUSBReport("");
     X.Window.SetResetResumeEnabled(false);
 }
 
 void TRunControl::RecoverTimeTimer() {
-    if (!X.Window.RecoverTimeEnabled()) {
+    if (!X.RecoverTime.Enabled()) {
         return;
     }
-    TRunState& run = X.Run;
-    if (!run.RecoveringFrom) {
-        run.RecoveringFrom = X.Bench.RelayOut;
+    TRunState& Run = X.Run;
+    if (!Run.RecoveringFrom) {
+        Run.RecoveringFrom = X.Bench.RelayOut;
     }
-    if (const std::optional<uint16_t> step =
+    if (const std::optional<uint16_t> Step =
             RecoveryStepWord(X.Bench.RelayOut, X.Bench.RelayGoal)) {
-        uint16_t word = *step;
-        const uint32_t code =
-            X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &word);
-        if (code != 0) {
-            X.Window.SetUSBReport(RelayWriteErrorText(code));
-            X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(code));
+        uint16_t Word = *Step;
+        const uint32_t Code =
+            X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &Word);
+        if (Code != 0) {
+            X.Texts.SetUSBReport(RelayWriteErrorText(Code));
+            X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
             return;
         }
         X.Recorder.CallWorked(rcRelayWrite);
-        X.Bench.RelayOut = *step;
+        X.Bench.RelayOut = *Step;
     }
     if (X.Bench.RelayOut != X.Bench.RelayGoal) {
         return;
     }
-    X.Window.SetRecoverTimeEnabled(false);
-    if (*run.RecoveringFrom != X.Bench.RelayOut) {
+    X.RecoverTime.SetEnabled(false);
+    if (*Run.RecoveringFrom != X.Bench.RelayOut) {
         X.Recorder.Record(reRelaysOpened,
-                          RelaysOpenedDetail(X.Plan, *run.RecoveringFrom, X.Bench.RelayOut));
+                          RelaysOpenedDetail(X.Plan, *Run.RecoveringFrom, X.Bench.RelayOut));
     }
-    run.RecoveringFrom.reset();
-    const TPendingAction pending = X.Run.PendingAction;
-    X.Run.PendingAction = paNone;
-    switch (pending) {
+    Run.RecoveringFrom.reset();
+    const TPendingAction Pending = Run.PendingAction;
+    Run.PendingAction = paNone;
+    switch (Pending) {
         case paStart:
             StartRun();
             break;
@@ -191,21 +191,11 @@ void TRunControl::RecoverTimeTimer() {
             break;
         case paReportHalt:
             X.Window.SetResetResumeEnabled(true);
-            X.Window.SetProcessReport(WithoutLastLine(X.Window.ProcessReport()));
+            X.Texts.SetProcessReport(WithoutLastLine(X.Texts.ProcessReport()));
             break;
         case paNone:
             break;
     }
-}
-
-void TRunControl::ReportVoltageFault(uint16_t faults) {
-    for (int32_t i = 0; i < kRelayCount; ++i) {
-        if ((faults & (1u << i)) != 0) {
-            X.Recorder.Record(reHalted, RelayFaultDetail(X.Plan, X.Run.Readings, i),
-                              X.Plan.Plan[i].Name);
-        }
-    }
-    Halt(FaultText(X.Plan, X.Run.Readings, faults));
 }
 
 }  // namespace quillon

@@ -1,64 +1,65 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/UserFeedback.h"
+#include "platform/Timer.h"
+#include "run/RunFiles.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
+#include "run/RunTexts.h"
 #include "run/RunWindow.h"
 
 namespace quillon {
 
-// What run control works on; all of it owned by the window.
+// What run control and the cycle tick work on; all of it the session's.
 struct TRunContext {
     const TTestPlan& Plan;
     TBenchState& Bench;
     TRunState& Run;
     TDeviceLibrary& Devices;
     const TPerformanceCounter& Counter;
-    TUserFeedback& Feedback;
-    TRunWindow& Window;
+    TTimer& TestTime;     // the cycle tick: enabled while a run is active
+    TTimer& RecoverTime;  // the relay recovery: enabled while it opens relays
     TRunRecorder& Recorder;
-    const float& TickPeriod;
-    const int64_t& HalfSecondTicks;
+    TRunFiles& Files;
+    TRunTexts& Texts;
+    TRunWindow& Window;
+    float TickPeriod = 0;         // seconds per count of the counter
+    int64_t HalfSecondTicks = 0;  // counts in half a second
 };
 
-// Start, pause, end, reset and resume of a run, the relay recovery that opens every closed
-// relay first, and the cycle tick; each tells the run's record what happened.
+// Start, pause, end, reset and resume of a run, and the relay recovery that opens every closed
+// relay first; each tells the run's record what happened.
 class TRunControl {
   public:
-    explicit TRunControl(TRunContext context) : X(context) {}
+    explicit TRunControl(TRunContext Context) : X(Context) {}
 
-    void GoButtonClick();
+    // Start, from the operator: nothing during a run; false, and nothing done, unless the plan
+    // is valid and both boards are there.
+    bool Start();
+    // Begins the run, or has the recovery open the relays first.
     void StartRun();
-    void PauseButtonClick();
-    void StopButtonClick();
+    void Pause();
+    // End, from the operator: nothing outside a run.
+    void End();
+    // Ends the run, or has the recovery open the relays first.
     void EndRun();
-    void ResetButtonClick();
-    void ResumeButtonClick();
+    void Reset();
+    void Resume();
     void RecoverTimeTimer();
-    void TestTimeTimer();
+    // Holds the run with Report shown; Reset and Resume wait until every relay is open, the
+    // report saying so meanwhile.
+    void Halt(std::string Report);
 
   private:
-    // Holds the run with report shown; Reset and Resume wait until every relay is open, the
-    // report saying so meanwhile.
-    void Halt(std::string report);
-    // Halts on the relays out of tolerance in faults, each told in a row of its own.
-    void ReportVoltageFault(uint16_t faults);
-    void WaitForRelays(TPendingAction action);
+    void WaitForRelays(TPendingAction Action);
     // What Reset and Resume share: the cycle from its second 0, the fault cleared.
     void ContinueRun();
-    // The tick's clocks, countdown, progress, cycle wrap, log point and end of run; false
-    // when the run ended.
-    bool AdvanceRun(float step, bool& refresh);
-    // Whether the A/D scans have failed for a whole second of running ticks, counted from
-    // the first failure.
-    bool ScanFailedTooLong(uint32_t scanned, int64_t now);
-    void SwitchOrCompare(int64_t now, bool readingsValid);
 
     TRunContext X;
 };

@@ -4,20 +4,16 @@
 
 namespace quillon {
 
-// What run control and the cycle tick change in the window: its timers, controls and
-// displays. The main window implements it.
+// What a run shows: the window's controls and displays, or whatever else shows the session.
+// Display only: the session keeps the texts it shows and never reads them back.
 class TRunWindow {
   public:
-    virtual bool TestTimeEnabled() const = 0;
-    virtual void SetTestTimeEnabled(bool enabled) = 0;
-    virtual bool RecoverTimeEnabled() const = 0;
-    virtual void SetRecoverTimeEnabled(bool enabled) = 0;
-    virtual bool Dragging() const = 0;
-
-    virtual const std::string& ProcessReport() const = 0;
     virtual void SetProcessReport(const std::string& text) = 0;
-    virtual void SetUSBReport(const std::string& text) = 0;
+    // The status line: what it shows and, for its tooltip, all it has to say.
+    virtual void SetUSBReport(const std::string& shown, const std::string& whole) = 0;
     virtual void SetCompletedText(const std::string& text) = 0;
+    // What detection found, and whether there is an A/D board to tare.
+    virtual void ShowDetection(const std::string& detectLabel, bool canTare) = 0;
 
     // Start or Pause on the one run button.
     virtual void SetGoButtonPauses(bool pauses) = 0;
@@ -30,12 +26,10 @@ class TRunWindow {
     virtual void SetProgressMax(int max) = 0;
     virtual void SetProgressPosition(int position) = 0;
 
+    // The finish estimates and the countdown, from the session's clocks.
     virtual void UpdateDoneTimes() = 0;
     virtual void UpdateCountdown() = 0;
     virtual void RequestDiagramRepaint() = 0;
-    virtual void WriteLogRow() = 0;
-    // Shows what the log's writer has reported since, if anything.
-    virtual void ShowLogReport() = 0;
 
   protected:
     ~TRunWindow() = default;

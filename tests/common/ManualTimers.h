@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/FormTimer.h"
+#include "platform/Timer.h"
 
 namespace quillon {
 
 // A window timer that only keeps its enabled state: it fires when the test says so, even
 // when disabled, as a late tick from the message queue would.
-class TManualTimer final : public TFormTimer {
+class TManualTimer final : public TTimer {
   public:
     explicit TManualTimer(std::function<void()> onTimer) : OnTimer(std::move(onTimer)) {}
     bool Enabled() const override { return Enabled_; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "tests/common/CsvLines.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SystemCodes.h"
 #if !defined(_WIN32)
@@ -53,38 +54,6 @@ TLogRow WorkedRow() {
     Row.CountdownTotalSecs = 3600;
     Row.OverallLeftSecs = 2533;
     return Row;
-}
-
-// Fields of one CSV line (without its line break), quotes undone as a spreadsheet does.
-std::vector<std::string> SplitCsv(const std::string& Line) {
-    std::vector<std::string> Fields(1);
-    bool InQuotes = false;
-    for (size_t i = 0; i < Line.size(); ++i) {
-        const char Ch = Line[i];
-        if (InQuotes && Ch == '"' && i + 1 < Line.size() && Line[i + 1] == '"') {
-            Fields.back() += '"';
-            ++i;
-        } else if (Ch == '"') {
-            InQuotes = !InQuotes;
-        } else if (Ch == ',' && !InQuotes) {
-            Fields.emplace_back();
-        } else {
-            Fields.back() += Ch;
-        }
-    }
-    return Fields;
-}
-
-// The lines of a file, each without its CR LF.
-std::vector<std::string> Lines(const std::string& Path) {
-    const std::string Text = ReadWholeFile(Path);
-    std::vector<std::string> Result;
-    size_t Start = 0;
-    for (size_t End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2) {
-        Result.push_back(Text.substr(Start, End - Start));
-    }
-    EXPECT_EQ(Start, Text.size()) << "text after the last CR LF";
-    return Result;
 }
 
 std::vector<std::string> FileNames(const std::string& Folder) {

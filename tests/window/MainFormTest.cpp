@@ -256,7 +256,7 @@ TEST_F(MainFormTest, LongUSBReportIsElidedWithTheWholeTextAsTooltip) {
     TLabel& label = *C().USBReportLabel;
     const std::string longText = "Device library /opt/vendor/lib/" + std::string(150, 'k') +
                                  ".so cannot be used: " + "undefined symbol ADC_GetScanV";
-    F().SetUSBReport(longText);
+    F().Session().ReportDeviceError(longText);
     const QString shown = label.text();
     EXPECT_EQ(label.Caption(), longText);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
@@ -269,7 +269,7 @@ TEST_F(MainFormTest, LongUSBReportIsElidedWithTheWholeTextAsTooltip) {
     EXPECT_TRUE(label.toolTip().isEmpty());
 
     Form->resize(785, 513);
-    F().SetUSBReport("Error 3 configuring A/D.");
+    F().Session().ReportDeviceError("Error 3 configuring A/D.");
     EXPECT_EQ(label.text(), "Error 3 configuring A/D.");
     EXPECT_TRUE(label.toolTip().isEmpty());
 }

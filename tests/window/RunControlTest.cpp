@@ -174,7 +174,7 @@ TEST_F(RunTest, RefusedStartsBeep) {
         SettlePlan();
         const int beeps = Feedback.Beeps;
         c.arrange(F());
-        F().RunControl().GoButtonClick();
+        F().GoButtonClick();
         EXPECT_EQ(Feedback.Beeps, beeps + 1) << c.why;
         EXPECT_FALSE(Running()) << c.why;
     }
@@ -183,7 +183,7 @@ TEST_F(RunTest, RefusedStartsBeep) {
 TEST_F(RunTest, EndAndRedetectAreIgnoredOutsideAndDuringARunRespectively) {
     MakeForm();
     SettlePlan();
-    F().RunControl().StopButtonClick();
+    F().Session().End();
     EXPECT_EQ(Report(), "Drag the rise and fall lines to adjust them.");
     C().GoButton->click();
     const size_t queries = Devices.CallCount(dcQueryDeviceInfo);

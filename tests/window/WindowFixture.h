@@ -13,6 +13,7 @@
 #include "tests/common/ManualTimers.h"
 #include "tests/common/MemoryRegistryStore.h"
 #include "tests/common/ScratchFiles.h"
+#include "tests/common/SessionProbe.h"
 
 // Readable failure messages for Qt's strings, sizes and points.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -27,28 +28,26 @@ inline void PrintTo(const QPoint& point, std::ostream* out) {
 
 namespace quillon {
 
-// Reaches the window's state and the routines that otherwise only its handlers reach, so a
-// test can arrange a case and read what the handlers did.
+// Reaches the window's state, its session's, and the routines that otherwise only its
+// handlers reach, so a test can arrange a case and read what the handlers did.
 class TMainFormProbe {
   public:
     explicit TMainFormProbe(TMainForm& form) : Form(form) {}
 
-    TTestPlan& Settings() const { return Form.Settings; }
-    TBenchState& Bench() const { return Form.Bench; }
-    TRunState& Run() const { return Form.Run; }
-    float TickPeriod() const { return Form.TickPeriod; }
-    int64_t HalfSecondTicks() const { return Form.HalfSecondTicks; }
-    TTintProgress& ProgressBar() const { return *Form.ProgressBar; }
-    const TDiagramView& Diagram() const { return Form.Diagram->View(); }
-    TDiagramWidget& DiagramWidget() const { return *Form.Diagram; }
-    TRunControl& RunControl() const { return Form.RunControl; }
+    TBenchSession& Session() const { return Form.Session_; }
+    TTestPlan& Settings() const { return TBenchSessionProbe(Form.Session_).Plan(); }
+    TBenchState& Bench() const { return TBenchSessionProbe(Form.Session_).Bench(); }
+    TRunState& Run() const { return TBenchSessionProbe(Form.Session_).Run(); }
+    float TickPeriod() const { return TBenchSessionProbe(Form.Session_).TickPeriod(); }
+    int64_t HalfSecondTicks() const { return TBenchSessionProbe(Form.Session_).HalfSecondTicks(); }
+    TTintProgress& ProgressBar() const { return *Form.ProgressBar_; }
+    const TDiagramView& Diagram() const { return Form.Diagram_->View(); }
+    TDiagramWidget& DiagramWidget() const { return *Form.Diagram_; }
     void CheckPlan() const { Form.CheckPlan(); }
+    void GoButtonClick() const { Form.GoButtonClick(); }
     void RedetectButtonClick() const { Form.RedetectButtonClick(); }
     // Waits until the log's writer has handled every row posted so far; false after 10 s.
-    bool WaitLogWritten() const {
-        return !Form.LogWriter || Form.LogWriter->WaitWritten(std::chrono::seconds(10));
-    }
-    void SetUSBReport(const std::string& text) const { Form.SetUSBReport(text); }
+    bool WaitLogWritten() const { return Form.Session_.WaitWritten(std::chrono::seconds(10)); }
 
   private:
     TMainForm& Form;

@@ -1,4 +1,4 @@
-#include "app/FormTimer.h"
+#include "app/QtTimer.h"
 
 #include <QTimer>
 
@@ -6,9 +6,9 @@ namespace quillon {
 
 namespace {
 
-class TQtFormTimer final : public TFormTimer {
+class TQtTimer final : public TTimer {
   public:
-    TQtFormTimer(int intervalMs, std::function<void()> onTimer) {
+    TQtTimer(int intervalMs, std::function<void()> onTimer) {
         Timer_.setInterval(intervalMs);
         Timer_.setTimerType(Qt::PreciseTimer);
         // Direct connection: a queued tick could still arrive after the timer was stopped.
@@ -34,8 +34,8 @@ class TQtFormTimer final : public TFormTimer {
 
 }  // namespace
 
-std::unique_ptr<TFormTimer> MakeQtFormTimer(int intervalMs, std::function<void()> onTimer) {
-    return std::make_unique<TQtFormTimer>(intervalMs, std::move(onTimer));
+std::unique_ptr<TTimer> MakeQtTimer(int intervalMs, std::function<void()> onTimer) {
+    return std::make_unique<TQtTimer>(intervalMs, std::move(onTimer));
 }
 
 }  // namespace quillon

@@ -1,0 +1,137 @@
+#include "run/BenchSession.h"
+
+#include "hardware/ADConfiguration.h"
+#include "hardware/Detection.h"
+#include "model/Settings.h"
+#include "run/EventLog.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kTestTimeMs = 15;
+constexpr int kRecoverTimeMs = 1000;
+
+// How long closing waits for queued rows to reach the disk.
+constexpr std::chrono::milliseconds kCloseWait{3000};
+
+}  // namespace
+
+TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
+    : Services_(std::move(Services)),
+      TickPeriod_(static_cast<float>(1.0 / static_cast<double>(Services_.Counter.Frequency()))),
+      HalfSecondTicks_(Services_.Counter.Frequency() / 2),
+      Window_(Window),
+      Texts_(Window),
+      Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.Clock, Services_.DateText,
+                            [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
+                            Services_.OpenCsvFile}),
+      Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
+                                    [this] { return Running(); }, Files_}),
+      TestTime_(Services_.MakeTimer(kTestTimeMs, [this] { TestTimeTimer(); })),
+      RecoverTime_(Services_.MakeTimer(kRecoverTimeMs, [this] { Control_.RecoverTimeTimer(); })),
+      Control_(Context()),
+      Tick_(Context(), Control_) {}
+
+TBenchSession::~TBenchSession() = default;
+
+TRunContext TBenchSession::Context() {
+    return TRunContext{Plan_,
+                       Bench_,
+                       Run_,
+                       Services_.Devices,
+                       Services_.Counter,
+                       *TestTime_,
+                       *RecoverTime_,
+                       Recorder_,
+                       Files_,
+                       Texts_,
+                       Window_,
+                       TickPeriod_,
+                       HalfSecondTicks_};
+}
+
+bool TBenchSession::CanStart() const {
+    return Plan_.PlanState() == psValid && Bench_.RelayDevice != kNoDevice &&
+           Bench_.ADDevice != kNoDevice;
+}
+
+bool TBenchSession::Start() {
+    return Control_.Start();
+}
+
+void TBenchSession::Pause() {
+    Control_.Pause();
+}
+
+void TBenchSession::End() {
+    Control_.End();
+}
+
+void TBenchSession::Reset() {
+    Control_.Reset();
+}
+
+void TBenchSession::Resume() {
+    Control_.Resume();
+}
+
+void TBenchSession::Redetect() {
+    if (Running()) {
+        return;
+    }
+    const TDetection Found = DetectDevices(Services_.Devices, Bench_.RelayOut);
+    Bench_.RelayDevice = Found.RelayDevice;
+    Bench_.ADDevice = Found.ADDevice;
+    Bench_.RelayOut = Found.RelayOut;
+    Window_.ShowDetection(Found.DetectLabel, Bench_.ADDevice != kNoDevice);
+    Recorder_.Detected(Found.DetectLabel,
+                       Bench_.RelayDevice != kNoDevice && Bench_.ADDevice != kNoDevice);
+    if (Bench_.RelayDevice != kNoDevice && Bench_.RelayOut != Bench_.RelayGoal) {
+        RecoverTime_->SetEnabled(true);
+    }
+}
+
+void TBenchSession::Tare() {
+    const TTareOutcome Tare = TareAD(Services_.Devices, Bench_.ADDevice, Plan_.ADTareV);
+    if (!Tare.Message.empty()) {
+        Texts_.SetUSBReport(Tare.Message);
+        Recorder_.Record(reDeviceError, Tare.Message);
+    }
+    if (Tare.Taken) {
+        Recorder_.Record(reTare, TareDetail(Plan_.ADTareV, Tare.TareV));
+        Plan_.ADTareV = Tare.TareV;
+        WriteADTareV(Services_.Registry, Plan_.ADTareV);
+    }
+}
+
+void TBenchSession::ReportDeviceError(const std::string& Message) {
+    Texts_.SetUSBReport(Message);
+    Recorder_.Record(reDeviceError, Message);
+}
+
+void TBenchSession::SettingsSaved() {
+    if (Running()) {
+        Recorder_.SettingsSaved(Plan_);
+    }
+}
+
+std::optional<std::string> TBenchSession::Close() {
+    TestTime_->SetEnabled(false);
+    RecoverTime_->SetEnabled(false);
+    Recorder_.Flush();
+    return Files_.Close(kCloseWait);
+}
+
+void TBenchSession::TestTimeTimer() {
+    if (TestTime_->Enabled() && !RecoverTime_->Enabled()) {
+        ShowFileReports();
+    }
+    Tick_.TestTimeTimer();
+}
+
+void TBenchSession::ShowFileReports() {
+    Files_.TakeReports(Texts_, Recorder_);
+}
+
+}  // namespace quillon

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hardware/DeviceLibrary.h"
+#include "model/BenchState.h"
+#include "model/TestPlan.h"
+#include "platform/LocalClock.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/RegistryStore.h"
+#include "platform/Timer.h"
+#include "run/CycleTick.h"
+#include "run/DailyCsvFile.h"
+#include "run/RunControl.h"
+#include "run/RunFiles.h"
+#include "run/RunRecorder.h"
+#include "run/RunState.h"
+#include "run/RunTexts.h"
+#include "run/RunWindow.h"
+
+namespace quillon {
+
+// What a session uses outside itself. The programs build the real ones; tests build fakes.
+struct TBenchSessionServices {
+    TDeviceLibrary& Devices;
+    const TPerformanceCounter& Counter;
+    const TLocalClock& Clock;
+    // Where the tare's offset is stored.
+    TRegistryStore& Registry;
+    TTimerFactory MakeTimer;
+    // The folder the log and events files go in.
+    std::string WorkingFolder;
+    // The Date field of the files as the locale writes it.
+    std::function<std::string(const TLocalTime&)> DateText;
+    // Runs a call on the session's thread once that is free, from any thread; a call still
+    // waiting when the session goes must not run.
+    std::function<void(std::function<void()>)> CallSoon;
+    // Creates the files of the day's log and events; tests stand in slow or failing disks.
+    TCsvFileOpener OpenCsvFile = CreateCsvFile;
+};
+
+// A bench and its run: the test plan, the boards and relay words, the run's state, run control
+// with its relay recovery, the cycle tick and their timers, the run's files and record, and the
+// texts the run reports. It shows itself through a TRunWindow and takes the operator's actions
+// from whoever drives it; it needs no window of its own.
+class TBenchSession {
+  public:
+    // Window must outlive the session; nothing is shown before the first action.
+    TBenchSession(TBenchSessionServices Services, TRunWindow& Window);
+    // Close first, to have the queued rows written.
+    ~TBenchSession();
+    TBenchSession(const TBenchSession&) = delete;
+    TBenchSession& operator=(const TBenchSession&) = delete;
+
+    // A run is active: from its start until its end is done, halts and recoveries included.
+    bool Running() const { return TestTime_->Enabled(); }
+    // Paused or faulted: the run's clocks stand still.
+    bool Halted() const { return Run_.Halted; }
+    // The relay recovery is opening relays.
+    bool Recovering() const { return RecoverTime_->Enabled(); }
+    // A run may start: the plan is valid and both boards are there.
+    bool CanStart() const;
+
+    const TTestPlan& Plan() const { return Plan_; }
+    // The plan to change; the fields that change the plan are not to during a run.
+    TTestPlan& EditPlan() { return Plan_; }
+    const TBenchState& Bench() const { return Bench_; }
+    const TRunState& Run() const { return Run_; }
+    const TRunTexts& Texts() const { return Texts_; }
+
+    // Start: nothing during a run; false, and nothing done, unless a run may start.
+    bool Start();
+    void Pause();
+    void End();
+    void Reset();
+    void Resume();
+    // Finds the boards again, outside a run; closed relays are opened.
+    void Redetect();
+    // Takes channel 0 as the A/D's zero. The new offset is stored at once; a failed store
+    // raises ERegistryException, the offset in effect all the same.
+    void Tare();
+    // A device message from outside the session: why the chosen library cannot be used.
+    void ReportDeviceError(const std::string& Message);
+    // The settings were saved: told to the run's record during a run.
+    void SettingsSaved();
+
+    // Ends the timers and writes the rows still queued, waiting a bounded time. Returns what
+    // could not be written; none when all went in.
+    std::optional<std::string> Close();
+    // Waits until the files have handled every row posted so far; false after Wait.
+    bool WaitWritten(std::chrono::milliseconds Wait) { return Files_.WaitWritten(Wait); }
+
+  private:
+    friend class TBenchSessionProbe;  // tests arrange the state and fire the timers
+
+    TRunContext Context();
+    void TestTimeTimer();
+    void ShowFileReports();
+
+    TBenchSessionServices Services_;
+    TTestPlan Plan_;
+    TBenchState Bench_;
+    TRunState Run_;
+    float TickPeriod_;
+    int64_t HalfSecondTicks_;
+    TRunWindow& Window_;
+    TRunTexts Texts_;
+    TRunFiles Files_;
+    TRunRecorder Recorder_;
+    std::unique_ptr<TTimer> TestTime_;
+    std::unique_ptr<TTimer> RecoverTime_;
+    TRunControl Control_;
+    TCycleTick Tick_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/BenchState.h"
+#include "model/TestPlan.h"
+#include "platform/LocalClock.h"
+#include "run/CsvWriter.h"
+#include "run/DailyCsvFile.h"
+#include "run/RunRecord.h"
+#include "run/RunRecorder.h"
+#include "run/RunState.h"
+#include "run/RunTexts.h"
+
+namespace quillon {
+
+// Where a run's files go and what they need from outside the run.
+struct TRunFilesPlace {
+    std::string Folder;
+    const TLocalClock& Clock;
+    // The Date field as the locale writes it.
+    std::function<std::string(const TLocalTime&)> DateText;
+    // Called on the writer's thread whenever reports wait to be taken; it must hand the taking
+    // to the session's own thread.
+    std::function<void()> ReportReady;
+    TCsvFileOpener Open = CreateCsvFile;
+};
+
+// The run's files: the day's log and events file, written by a thread of their own that is
+// started with the first row of either, so that nothing of a run waits for the disk.
+class TRunFiles final : public TRunRecord {
+  public:
+    explicit TRunFiles(TRunFilesPlace Place);
+    // Drops whatever is still unwritten: Close first to write it.
+    ~TRunFiles();
+    TRunFiles(const TRunFiles&) = delete;
+    TRunFiles& operator=(const TRunFiles&) = delete;
+
+    // The log row of this moment of the run.
+    void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run);
+    // A row of the events file.
+    void Record(const TRunEvent& Event) override;
+
+    // Hands what the files have reported since to the status line and to the run's record.
+    void TakeReports(TRunTexts& Texts, TRunRecorder& Recorder);
+    // Waits until every row posted so far has been handled, at most Wait; false when the time
+    // ran out first.
+    bool WaitWritten(std::chrono::milliseconds Wait);
+    // Writes the rows still queued, waiting at most Wait, and ends the writer. Returns what
+    // could not be written; none when all went in.
+    std::optional<std::string> Close(std::chrono::milliseconds Wait);
+
+  private:
+    TCsvWriter& Writer();
+
+    TRunFilesPlace Place_;
+    std::unique_ptr<TCsvWriter> Writer_;
+};
+
+}  // namespace quillon

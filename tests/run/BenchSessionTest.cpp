@@ -1,0 +1,442 @@
+#include "run/BenchSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hardware/SharedDeviceLibrary.h"
+#include "hardware/simulator/SimulatedBench.h"
+#include "platform/Exceptions.h"
+#include "run/EventLog.h"
+#include "tests/common/CsvLines.h"
+#include "tests/common/FakeDeviceLibrary.h"
+#include "tests/common/FakeServices.h"
+#include "tests/common/ManualTimers.h"
+#include "tests/common/MemoryRegistryStore.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/common/SessionProbe.h"
+#include "tests/common/SettledPlan.h"
+#include "tests/common/TestLibraries.h"
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the session shows, with nothing drawn.
+class TFakeRunWindow final : public TRunWindow {
+  public:
+    void SetProcessReport(const std::string& text) override { Report = text; }
+    void SetUSBReport(const std::string& shown, const std::string&) override { USBReport = shown; }
+    void SetCompletedText(const std::string& text) override { Completed = text; }
+    void ShowDetection(const std::string& label, bool) override { Detected = label; }
+    void SetGoButtonPauses(bool pauses) override { GoPauses = pauses; }
+    void SetPlanControlsEnabled(bool enabled) override { PlanControls = enabled; }
+    void SetResetResumeEnabled(bool enabled) override { ResetResume = enabled; }
+    void ShowDonePanel(bool shown) override { DonePanel = shown; }
+    void ResetCursor() override {}
+    void SetProgressMax(int max) override { ProgressMax = max; }
+    void SetProgressPosition(int position) override { Progress = position; }
+    void UpdateDoneTimes() override {}
+    void UpdateCountdown() override {}
+    void RequestDiagramRepaint() override {}
+
+    std::string Report;
+    std::string USBReport;
+    std::string Completed;
+    std::string Detected;
+    bool GoPauses = false;
+    bool PlanControls = true;
+    bool ResetResume = false;
+    bool DonePanel = false;
+    int ProgressMax = 0;
+    int Progress = 0;
+};
+
+// The calls a session hands over to its own thread, kept until the test runs them.
+class TSoonCalls {
+  public:
+    void Post(std::function<void()> call) {
+        const std::lock_guard guard(Lock);
+        Calls.push_back(std::move(call));
+    }
+    void RunAll() {
+        std::vector<std::function<void()>> calls;
+        {
+            const std::lock_guard guard(Lock);
+            calls.swap(Calls);
+        }
+        for (const auto& call : calls) {
+            call();
+        }
+    }
+
+  private:
+    std::mutex Lock;
+    std::vector<std::function<void()>> Calls;
+};
+
+// A session without any window on a device library (the scripted fake unless a test gives
+// another), a counter whose ticks are exact binary fractions, and its files in a folder of
+// its own. Timers fire when the test says so.
+class BenchSessionTest : public testing::Test {
+  protected:
+    BenchSessionTest() {
+        Counter.Hz = int64_t{1} << 24;
+        Devices.AddDevice(0, 0x8010);
+        Devices.AddDevice(1, 0x8040);
+        Devices.Scan.fill(0.5);  // 5 V after the divider
+    }
+    ~BenchSessionTest() override {
+        if (Session) {
+            Session->Close();
+        }
+    }
+
+    // A session on devices, both boards detected, with the plan arranged.
+    void Make(const std::function<void(TTestPlan&)>& arrange = {},
+              TDeviceLibrary* devices = nullptr, const TPerformanceCounter* counter = nullptr) {
+        Session = std::make_unique<TBenchSession>(
+            TBenchSessionServices{
+                devices != nullptr ? *devices : Devices, counter != nullptr ? *counter : Counter,
+                Clock, Registry, Timers.Factory(), Folder.Path(),
+                [](const TLocalTime& time) {
+                    return std::to_string(time.Month) + "/" + std::to_string(time.Day) + "/" +
+                           std::to_string(time.Year);
+                },
+                [this](std::function<void()> call) { Soon.Post(call); }, Open},
+            Window);
+        TTestPlan& plan = P().Plan();
+        plan = SettledPlan();
+        plan.PSCount = 2;
+        if (arrange) {
+            arrange(plan);
+            plan.ViewSpanSecs = plan.TargetSpanSecs();
+        }
+        Session->Redetect();
+    }
+    TBenchSessionProbe P() const { return TBenchSessionProbe(*Session); }
+    void Tick(double secs = 1.0 / 64) {
+        Counter.AdvanceSeconds(secs);
+        Timers.TestTime().Fire();
+    }
+    void TickFor(double secs) {
+        for (double done = 0; done < secs; done += 1.0 / 64) {
+            Tick();
+        }
+    }
+    void Recover() { Timers.RecoverTime().Fire(); }
+    void RecoverAll() {
+        for (int k = 0; k < 20 && Session->Recovering(); ++k) {
+            Recover();
+        }
+    }
+    // The rows of a file of the day after every row posted so far went in, each split into
+    // its fields.
+    std::vector<std::vector<std::string>> Rows(const std::string& base) const {
+        EXPECT_TRUE(Session->WaitWritten(10s));
+        const std::vector<std::string> lines = testkit::Lines(Folder / (base + " 2024.03.14.csv"));
+        std::vector<std::vector<std::string>> rows;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            rows.push_back(testkit::SplitCsv(lines[i]));
+        }
+        return rows;
+    }
+    // The events so far as "Event|Relay|Detail".
+    std::vector<std::string> Told() const {
+        std::vector<std::string> told;
+        for (const std::vector<std::string>& row : Rows("Events")) {
+            told.push_back(row.at(4) + "|" + row.at(5) + "|" + row.at(6));
+        }
+        return told;
+    }
+
+    TFakeDeviceLibrary Devices;
+    TFakeCounter Counter;
+    TFakeClock Clock;
+    TMemoryRegistryStore Registry;
+    TManualTimers Timers;
+    testkit::TScratchFolder Folder;
+    TFakeRunWindow Window;
+    TSoonCalls Soon;
+    TCsvFileOpener Open = CreateCsvFile;  // how the files are created
+    std::unique_ptr<TBenchSession> Session;
+};
+
+TEST_F(BenchSessionTest, StartIsRefusedUnlessThePlanIsValidAndBothBoardsAreThere) {
+    const struct {
+        const char* why;
+        void (*arrange)(TTestPlan&, TFakeDeviceLibrary&);
+    } cases[] = {
+        {"invalid plan", [](TTestPlan& plan, TFakeDeviceLibrary&) { plan.Plan[0].On = 1; }},
+        {"view span settling", [](TTestPlan& plan, TFakeDeviceLibrary&) { plan.ViewCycles = 3; }},
+        {"no A/D board",
+         [](TTestPlan&, TFakeDeviceLibrary& devices) {
+             devices.FailCall(dcGetDevices, devices.CallCount(dcGetDevices) + 1, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        TFakeDeviceLibrary devices;
+        devices.AddDevice(0, 0x8010);
+        devices.AddDevice(1, 0x8040);
+        Make({}, &devices);
+        c.arrange(P().Plan(), devices);
+        Session->Redetect();
+        EXPECT_FALSE(Session->CanStart()) << c.why;
+        EXPECT_FALSE(Session->Start()) << c.why;
+        EXPECT_FALSE(Session->Running()) << c.why;
+        EXPECT_EQ(devices.CallCount(dcSetConfig), 0u) << c.why;
+        Session->Close();
+        Session.reset();
+    }
+}
+
+TEST_F(BenchSessionTest, AFaultHaltsOpensTheRelaysOneByOneThenOffersResetAndResume) {
+    Make();
+    ASSERT_TRUE(Session->Start());
+    ASSERT_TRUE(Session->Running());
+    EXPECT_TRUE(Window.GoPauses);
+    EXPECT_FALSE(Window.PlanControls);
+    EXPECT_EQ(Window.ProgressMax, 3600);
+    TickFor(1.6);  // PS1 closes, PS2 at second 1, and both settle
+    ASSERT_EQ(Session->Bench().RelayOut, 0xFC);
+    Devices.Scan[1] = 0.45;  // PS2 reads 4.5 V
+    Tick();
+    EXPECT_TRUE(Session->Halted());
+    const std::string fault =
+        "PS2, expected 5V, got 4.5V. Click Reset or Resume to clear this fault.";
+    EXPECT_EQ(Window.Report, fault + "\r\n(Resetting relays first...)");
+    EXPECT_EQ(Session->Texts().ProcessReport(), Window.Report);
+    ASSERT_TRUE(Session->Recovering());
+    const size_t scans = Devices.CallCount(dcGetScanV);
+    Tick();
+    EXPECT_EQ(Devices.CallCount(dcGetScanV), scans) << "no tick while the relays are opened";
+
+    Recover();
+    EXPECT_EQ(Session->Bench().RelayOut, 0xFE) << "PS2 opens first";
+    EXPECT_FALSE(Window.ResetResume);
+    Recover();
+    EXPECT_EQ(Session->Bench().RelayOut, 0xFF);
+    EXPECT_FALSE(Session->Recovering());
+    EXPECT_TRUE(Window.ResetResume);
+    EXPECT_EQ(Window.Report, fault);
+
+    Session->Resume();
+    EXPECT_FALSE(Session->Halted());
+    EXPECT_FALSE(Window.ResetResume);
+    EXPECT_EQ(Window.Report, "");
+    EXPECT_TRUE(Session->Running());
+}
+
+TEST_F(BenchSessionTest, EndWithARelayClosedWaitsForTheRecoveryThenRestoresTheDisplay) {
+    Make();
+    Session->Start();
+    Tick();
+    ASSERT_EQ(Session->Bench().RelayOut, 0xFE);
+    Session->End();
+    EXPECT_EQ(Window.Report, "Stopping...");
+    EXPECT_TRUE(Session->Running()) << "the run lasts until every relay is open";
+    EXPECT_EQ(Session->Run().PendingAction, paEnd);
+    Recover();
+    EXPECT_EQ(Session->Bench().RelayOut, 0xFF);
+    EXPECT_FALSE(Session->Running());
+    EXPECT_FALSE(Session->Recovering());
+    EXPECT_FALSE(Window.GoPauses);
+    EXPECT_TRUE(Window.PlanControls);
+    EXPECT_FALSE(Window.DonePanel);
+    EXPECT_EQ(Window.Progress, 0);
+    EXPECT_EQ(Window.Report, "");
+    EXPECT_EQ(Window.Completed, "");
+}
+
+// The overall time is up with relays closed: End clicked while they are opened does not make
+// it the operator's end.
+TEST_F(BenchSessionTest, ARunOutOfTimeEndsByTimeThoughEndIsClickedWhileTheRelaysOpen) {
+    Make([](TTestPlan& plan) { plan.CountdownTotalSecs = 2; });
+    Session->Start();
+    TickFor(2);
+    ASSERT_EQ(Session->Run().PendingAction, paEnd);
+    Session->End();
+    RecoverAll();
+    ASSERT_FALSE(Session->Running());
+    Session->Start();
+    Tick();
+    Session->End();
+    RecoverAll();
+    const std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 6u);
+    EXPECT_EQ(told[1], "Relays opened||Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)");
+    EXPECT_EQ(told[2], "Ended by time||Overall time 0:00:02, 0 log rows");
+    EXPECT_EQ(told[5], "Ended by operator||Overall time 0:00:02, 0 log rows");
+}
+
+// A run from tick to disk on the built-in simulated bench: started, halted by a supply out of
+// tolerance with each relay told in a row of its own, reset, paused, resumed and ended by time;
+// the log and the events file hold the rows of that story.
+TEST_F(BenchSessionTest, ARunOnTheSimulatedBenchLeavesItsRowsInTheLogAndEventsFiles) {
+    TSimulatorSettings quiet;
+    quiet.NoiseV = 0;
+    TFakeSleeper sleeper(Counter);
+    TSimulatedBench bench(quiet, Counter, sleeper);
+    Make(
+        [](TTestPlan& plan) {
+            plan.RepeatCycleSecs = 20;
+            plan.CountdownTotalSecs = 60;
+            plan.CustomerStr = "Bench 4";
+        },
+        &bench);
+    ASSERT_TRUE(Session->Start());
+    TickFor(1.75);  // PS1 and PS2 closed and settled
+    bench.SetSupplyV(0, 3);
+    bench.SetSupplyV(1, 4.5);
+    Tick();
+    ASSERT_TRUE(Session->Halted());
+    RecoverAll();
+    bench.SetSupplyV(0, 5);
+    bench.SetSupplyV(1, 5);
+    Session->Reset();
+    TickFor(25);  // a cycle done, 5 s into the next: both relays closed
+    Session->Pause();
+    RecoverAll();
+    Session->Resume();
+    for (int k = 0; k < 100000 && Session->Running(); ++k) {
+        Tick();
+        RecoverAll();
+    }
+    ASSERT_FALSE(Session->Running());
+
+    const char* const word = "Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)";
+    const std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 10u);
+    EXPECT_EQ(told[0],
+              "Started||Cycle 0:00:20, overall 0:01:00, 2 relays, customer \"Bench 4\", "
+              "reference \"\"");
+    EXPECT_EQ(std::vector<std::string>(told.begin() + 1, told.end()),
+              (std::vector<std::string>{
+                  "Halted|PS1|PS1, expected 5V, got 3V, limits 4.9V to 5.1V",
+                  "Halted|PS2|PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V",
+                  "Relays opened||" + std::string(word),
+                  "Reset||Run time back to 0:00:00, the cycle starts again",
+                  "Paused||",
+                  "Relays opened||" + std::string(word),
+                  "Resumed||Run time kept, the cycle starts again",
+                  "Relays opened||" + std::string(word),
+                  "Ended by time||Overall time 0:01:00, 3 log rows",
+              }));
+    // A row where each logged cycle's log point falls in run time: the halt and the pause
+    // carry the time still due over to the run going on. Closed relays at 5 V.
+    const std::vector<std::vector<std::string>> rows = Rows("Log");
+    ASSERT_EQ(rows.size(), 3u);
+    const char* const left[] = {"0:00:54", "0:00:32", "0:00:07"};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(rows[r].size(), 22u);
+        EXPECT_EQ(rows[r][0], "3/14/2024");
+        EXPECT_EQ(rows[r][2], "Bench 4");
+        EXPECT_EQ(std::vector<std::string>(rows[r].begin() + 4, rows[r].begin() + 8),
+                  (std::vector<std::string>{"5", "5", "5", "5"}));
+        EXPECT_EQ(rows[r][20], "0:01:00");
+        EXPECT_EQ(rows[r][21], left[r]);
+    }
+}
+
+// The simulator library behind the loader, on the real clock as the program runs it: both
+// boards are found, PS1 is switched on its timetable and measured, and a 2 s run ends by
+// itself; a supply out of tolerance halts the run at its first comparison instead.
+TEST_F(BenchSessionTest, ShortRunOnTheSimulatorLibrary) {
+    const std::string libraryPath = testkit::TestLibrary(QUILLON_SIMBENCH_PATH);
+    const std::filesystem::path before = std::filesystem::current_path();
+    const struct {
+        const char* volts;
+        const char* report;
+        const char* lastEvent;
+    } cases[] = {{"5", "", "Ended by time"},
+                 {"6", "PS1, expected 5V, got 6V. Click Reset or Resume to clear this fault.",
+                  "Relays opened"}};
+    const TMonotonicCounter counter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volts);
+        // The library reads the INI file of the current folder when it is loaded.
+        const testkit::TScratchFolder folder;
+        testkit::WriteWholeFile(folder / "Quillon_6.ini",
+                                std::string("[SIMULATOR]\nNOISE=0\nPS1=") + c.volts + "\n");
+        std::filesystem::current_path(folder.Path());
+        std::string message;
+        const std::unique_ptr<TSharedDeviceLibrary> library =
+            TSharedDeviceLibrary::Load(libraryPath, message);
+        std::filesystem::current_path(before);
+        ASSERT_NE(library, nullptr) << message;
+        Make(
+            [](TTestPlan& plan) {
+                plan.PSCount = 1;
+                plan.RepeatCycleSecs = 2;
+                plan.CountdownTotalSecs = 2;
+                plan.ViewCycles = 1;
+                plan.Plan[0].Off = 1;
+            },
+            library.get(), &counter);
+        EXPECT_EQ(Window.Detected, "Detected:\r\nRelays @ 0\r\nA/D @ 1");
+        ASSERT_TRUE(Session->Start());
+        ASSERT_TRUE(Session->Running()) << Window.USBReport;
+        std::vector<int32_t> words = {Session->Bench().RelayOut};
+        double closedVolts = 0;
+        // The message loop's part: a tick every 15 ms, and the recovery's steps.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (((Session->Running() && !Session->Halted()) || Session->Recovering()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(15ms);
+            Recover();
+            Timers.TestTime().Fire();
+            if (Session->Bench().RelayOut != words.back()) {
+                words.push_back(Session->Bench().RelayOut);
+            }
+            if (Session->Bench().RelayOut == 0xFE) {
+                closedVolts = Session->Run().Readings[0];
+            }
+        }
+        EXPECT_EQ(words, (std::vector<int32_t>{0xFF, 0xFE, 0xFF}));
+        EXPECT_EQ(Window.Report, c.report);
+        EXPECT_EQ(Window.USBReport, "");
+        EXPECT_NEAR(closedVolts, std::stod(c.volts), 0.001);
+        EXPECT_EQ(Session->Halted(), *c.report != '\0');
+        EXPECT_EQ(Session->Running(), Session->Halted()) << "a run not halted ends by itself";
+        const std::vector<std::string> told = Told();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().substr(0, told.back().find('|')), c.lastEvent);
+        uint32_t readBack = 0;
+        ASSERT_EQ(
+            library->DIO_ReadAll(static_cast<uint32_t>(Session->Bench().RelayDevice), &readBack),
+            0u);
+        EXPECT_EQ(readBack & 0xFF, 0xFFu) << "the relay is open on the board too";
+        Session->Close();
+        Session.reset();
+        std::filesystem::remove(Folder / "Events 2024.03.14.csv");
+        std::filesystem::remove(Folder / "Log 2024.03.14.csv");
+    }
+}
+
+// What the writer's thread reports reaches the status line by a call handed to the session's
+// own thread, also outside a run; a device's message stays in view.
+TEST_F(BenchSessionTest, TheFilesReportsReachTheStatusLineOnTheSessionsThread) {
+    Open = [](const std::string& path) -> std::unique_ptr<TDFileStream> {
+        throw EFOpenError("Cannot create file " + path);
+    };
+    Make();
+    Session->ReportDeviceError("Library gone");
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    EXPECT_EQ(Session->Texts().USBReport().Whole(), "Library gone");
+    Soon.RunAll();
+    EXPECT_EQ(Window.USBReport, "Library gone");
+    const std::string events = Folder / "Events 2024.03.14.csv";
+    EXPECT_EQ(Session->Texts().USBReport().Whole(),
+              "Library gone\r\nError creating events file " + events +
+                  ":\r\nEFOpenError=Cannot create file " + events);
+}
+
+}  // namespace
+}  // namespace quillon
