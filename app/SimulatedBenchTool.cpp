@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/EventHooks.h"
 #include "model/ToolWindowPlace.h"
 #include "ui/ToolWindowPlacement.h"
 
@@ -21,24 +22,6 @@ constexpr int kPlaceTimeMs = 500;  // a move is stored once the panel has stood 
 // A stored place counts when this point of its title bar is on a screen.
 constexpr int kTitleGrip = 16;
 constexpr int kLargestSide = 16384;
-
-// Hands the events of the watched object to a routine; the object still gets them all.
-class TEventWatch final : public QObject {
-  public:
-    TEventWatch(QObject* watched, std::function<void(QEvent::Type)> onEvent)
-        : OnEvent(std::move(onEvent)) {
-        watched->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        OnEvent(event->type());
-        return false;
-    }
-
-  private:
-    std::function<void(QEvent::Type)> OnEvent;
-};
 
 TSimBoard SimBoard(TBenchBoard board) {
     return board == bbADBoard ? sbADBoard : sbRelayBoard;
@@ -102,8 +85,10 @@ void TSimulatedBenchTool::MakePanel() {
         Panel_->move(PlaceBeside(Window.frameGeometry(), Panel_->frameGeometry().size(),
                                  Window.screen()->availableGeometry()));
     }
-    PanelWatch =
-        std::make_unique<TEventWatch>(Panel_, [this](QEvent::Type type) { PanelEvent(type); });
+    PanelWatch = std::make_unique<TEventHook>(Panel_, [this](QEvent* event) {
+        PanelEvent(event->type());
+        return false;
+    });
 }
 
 void TSimulatedBenchTool::PanelEvent(int type) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/ScanBitmaps.h"
-#include "ui/TimingDiagram.h"
+#include "ui/DiagramMetrics.h"
 
 namespace quillon {
 

@@ -6,7 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#if defined(QUILLON_APP_TEST_MAIN)
 #include "app/QuillonApplication.h"
+// The window's tests run on the program's own application object, which reports the errors
+// that escape a handler.
+using TTestApplication = quillon::TQuillonApplication;
+#else
+#include <QApplication>
+using TTestApplication = QApplication;
+#endif
 
 namespace {
 
@@ -32,7 +40,7 @@ std::string WriteScreensFile() {
 int main(int argc, char** argv) {
     const std::string screens = WriteScreensFile();
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
-    quillon::TQuillonApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     // What the tests type and read is written as in the United States, whatever the machine's
     // locale; the tests of other locales name theirs.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

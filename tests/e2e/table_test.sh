@@ -62,15 +62,15 @@ for _ in 1 2 3; do
     fi
 done
 ((started)) || e2e_fail "the table did not show five columns during the run"
-# The readings keep changing while the run is on (the bench's supplies carry noise), also
-# while the diagram's time line stands on its pixel, for 2.3 s at a time: three different
-# pictures of the readings' column within 2 s.
+# The readings keep changing while the run is on (the bench's supplies carry noise): three
+# different pictures of the readings' column. A busy machine takes its time over each picture;
+# the window tests show the readings move while the diagram stands still.
 readings_column() {
     import -window "$window" "$shot" 2>/dev/null || return 1
     convert "$shot" -crop "64x128+$((table_x + 256))+$((table_y + 16))" +repage -format '%#' info:
 }
 declare -A seen=()
-deadline=$((${EPOCHREALTIME/./} + 2000000))
+deadline=$((${EPOCHREALTIME/./} + 20000000))
 while ((${#seen[@]} < 3)); do
     ((${EPOCHREALTIME/./} < deadline)) || e2e_fail "the readings stood still during the run"
     if picture="$(readings_column)"; then
