@@ -271,9 +271,9 @@ void TMainForm::PlaceOnScreen() {
         areas.push_back(screen->availableGeometry());
     }
     Placed_ = PlaceWindow(StoredPlace_, areas);
-    resize(Placed_.ClientSize);
+    resize(Placed_.ClientWidth, Placed_.ClientHeight);
     LayOut(width(), height());
-    move(Placed_.Position);
+    move(Placed_.Left, Placed_.Top);
 }
 
 }  // namespace quillon

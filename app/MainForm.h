@@ -10,7 +10,7 @@
 
 #include "app/MainFormControls.h"
 #include "app/QtTimer.h"
-#include "app/WindowPlacement.h"
+#include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
 #include "model/Settings.h"
 #include "model/TestPlan.h"
@@ -159,8 +159,8 @@ class TMainForm : public QWidget,
     TDiagramWidget* Diagram_ = nullptr;
     bool GoButtonPauses_ = false;
     // The window's size and place as the settings load found them, and as given from them.
-    TStoredPlace StoredPlace_;
-    TWindowPlacement Placed_;
+    TStoredWindowPlace StoredPlace_;
+    TWindowPlace Placed_;
 };
 
 }  // namespace quillon

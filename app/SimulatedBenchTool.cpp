@@ -36,21 +36,21 @@ TDeviceCall DeviceCall(int32_t operation) {
 TSimulatedBenchTool::TSimulatedBenchTool(QWidget& window, TSimulatedBench& bench,
                                          TRegistryStore& registry, TUserFeedback& feedback,
                                          const TTimerFactory& makeTimer)
-    : Window(window),
-      Bench(bench),
-      Registry(registry),
-      Feedback(feedback),
-      PollTime(makeTimer(kPollTimeMs, [this] { PollTimeTimer(); })),
-      PlaceTime(makeTimer(kPlaceTimeMs, [this] { PlaceTimeTimer(); })),
-      OpenKey(new QShortcut(QKeySequence(Qt::Key_F9), &window)) {
-    QObject::connect(OpenKey, &QShortcut::activated, OpenKey, [this] { Open(); });
+    : Window_(window),
+      Bench_(bench),
+      Registry_(registry),
+      Feedback_(feedback),
+      PollTime_(makeTimer(kPollTimeMs, [this] { PollTimeTimer(); })),
+      PlaceTime_(makeTimer(kPlaceTimeMs, [this] { PlaceTimeTimer(); })),
+      OpenKey_(new QShortcut(QKeySequence(Qt::Key_F9), &window)) {
+    QObject::connect(OpenKey_, &QShortcut::activated, OpenKey_, [this] { Open(); });
 }
 
 TSimulatedBenchTool::~TSimulatedBenchTool() {
     // Unwatched first: a panel going away is no panel hidden by the operator.
-    PanelWatch.reset();
+    PanelWatch_.reset();
     delete Panel_.data();
-    delete OpenKey.data();
+    delete OpenKey_.data();
 }
 
 void TSimulatedBenchTool::Open() {
@@ -63,8 +63,8 @@ void TSimulatedBenchTool::Open() {
 }
 
 void TSimulatedBenchTool::MakePanel() {
-    Panel_ = new TSimulatedBenchPanel(&Window, *this);
-    const std::optional<TWindowPlace> stored = ReadToolWindowPlace(Registry, kBenchPanelPlace);
+    Panel_ = new TSimulatedBenchPanel(&Window_, *this);
+    const std::optional<TWindowPlace> stored = ReadToolWindowPlace(Registry_, kBenchPanelPlace);
     if (stored) {
         Panel_->resize(std::clamp(stored->ClientWidth, 1, kLargestSide),
                        std::clamp(stored->ClientHeight, 1, kLargestSide));
@@ -79,13 +79,13 @@ void TSimulatedBenchTool::MakePanel() {
         // Where it was left, all of it on that screen, though the screen may have shrunk since.
         Panel_->move(PullOntoScreen(QPoint(stored->Left, stored->Top), Panel_->size(),
                                     screen->availableGeometry()));
-        SavedPlace = QRect(stored->Left, stored->Top, stored->ClientWidth, stored->ClientHeight);
+        SavedPlace_ = QRect(stored->Left, stored->Top, stored->ClientWidth, stored->ClientHeight);
     } else {
         // A frame not yet shown has no border: its size is the client's.
-        Panel_->move(PlaceBeside(Window.frameGeometry(), Panel_->frameGeometry().size(),
-                                 Window.screen()->availableGeometry()));
+        Panel_->move(PlaceBeside(Window_.frameGeometry(), Panel_->frameGeometry().size(),
+                                 Window_.screen()->availableGeometry()));
     }
-    PanelWatch = std::make_unique<TEventHook>(Panel_, [this](QEvent* event) {
+    PanelWatch_ = std::make_unique<TEventHook>(Panel_, [this](QEvent* event) {
         PanelEvent(event->type());
         return false;
     });
@@ -95,19 +95,19 @@ void TSimulatedBenchTool::PanelEvent(int type) {
     switch (type) {
         case QEvent::Show:
             Panel_->Refresh();
-            PollTime->SetEnabled(true);
+            PollTime_->SetEnabled(true);
             break;
         case QEvent::Hide:
-            PollTime->SetEnabled(false);
-            PlaceTime->SetEnabled(false);
+            PollTime_->SetEnabled(false);
+            PlaceTime_->SetEnabled(false);
             SavePlace();
             break;
         case QEvent::Move:
         case QEvent::Resize:
             if (Panel_->isVisible()) {
                 // Started afresh at every step of a drag: stored once, when it ends.
-                PlaceTime->SetEnabled(false);
-                PlaceTime->SetEnabled(true);
+                PlaceTime_->SetEnabled(false);
+                PlaceTime_->SetEnabled(true);
             }
             break;
         default:
@@ -116,32 +116,32 @@ void TSimulatedBenchTool::PanelEvent(int type) {
 }
 
 void TSimulatedBenchTool::PollTimeTimer() {
-    if (!PollTime->Enabled()) {
+    if (!PollTime_->Enabled()) {
         return;
     }
     Panel_->Refresh();
 }
 
 void TSimulatedBenchTool::PlaceTimeTimer() {
-    if (!PlaceTime->Enabled()) {
+    if (!PlaceTime_->Enabled()) {
         return;
     }
-    PlaceTime->SetEnabled(false);
+    PlaceTime_->SetEnabled(false);
     SavePlace();
 }
 
 void TSimulatedBenchTool::SavePlace() {
     const QRect place(Panel_->x(), Panel_->y(), Panel_->width(), Panel_->height());
-    if (place == SavedPlace) {
+    if (place == SavedPlace_) {
         return;
     }
     try {
-        WriteToolWindowPlace(Registry, kBenchPanelPlace,
+        WriteToolWindowPlace(Registry_, kBenchPanelPlace,
                              TWindowPlace{place.width(), place.height(), place.x(), place.y()});
-        SavedPlace = place;
+        SavedPlace_ = place;
     } catch (const ERegistryException& error) {
         // Not from inside the event that met it: a modal box would run the event loop under it.
-        TUserFeedback& feedback = Feedback;
+        TUserFeedback& feedback = Feedback_;
         QMetaObject::invokeMethod(
             Panel_.data(),
             [&feedback, message = std::string(error.what())] { feedback.ShowError(message); },
@@ -150,23 +150,23 @@ void TSimulatedBenchTool::SavePlace() {
 }
 
 double TSimulatedBenchTool::SupplyV(int32_t relay) const {
-    return Bench.SupplyV(static_cast<size_t>(relay));
+    return Bench_.SupplyV(static_cast<size_t>(relay));
 }
 
 void TSimulatedBenchTool::SetSupplyV(int32_t relay, double volts) {
-    Bench.SetSupplyV(static_cast<size_t>(relay), volts);
+    Bench_.SetSupplyV(static_cast<size_t>(relay), volts);
 }
 
 bool TSimulatedBenchTool::RelayClosed(int32_t relay) const {
-    return Bench.RelayClosed(static_cast<size_t>(relay));
+    return Bench_.RelayClosed(static_cast<size_t>(relay));
 }
 
 bool TSimulatedBenchTool::BoardPlugged(TBenchBoard board) const {
-    return Bench.BoardPlugged(SimBoard(board));
+    return Bench_.BoardPlugged(SimBoard(board));
 }
 
 void TSimulatedBenchTool::SetBoardPlugged(TBenchBoard board, bool plugged) {
-    Bench.SetBoardPlugged(SimBoard(board), plugged);
+    Bench_.SetBoardPlugged(SimBoard(board), plugged);
 }
 
 int32_t TSimulatedBenchTool::OperationCount() const {
@@ -178,15 +178,15 @@ std::string TSimulatedBenchTool::OperationName(int32_t operation) const {
 }
 
 void TSimulatedBenchTool::FailNext(int32_t operation, uint32_t code, uint32_t count) {
-    Bench.FailNext(DeviceCall(operation), code, count);
+    Bench_.FailNext(DeviceCall(operation), code, count);
 }
 
 uint32_t TSimulatedBenchTool::FailuresLeft(int32_t operation) const {
-    return Bench.FailuresLeft(DeviceCall(operation));
+    return Bench_.FailuresLeft(DeviceCall(operation));
 }
 
 uint32_t TSimulatedBenchTool::FailureCode(int32_t operation) const {
-    return Bench.FailureCode(DeviceCall(operation));
+    return Bench_.FailureCode(DeviceCall(operation));
 }
 
 }  // namespace quillon

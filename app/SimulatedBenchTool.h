@@ -50,10 +50,10 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     // TSimulatedBenchLink
     double SupplyV(int32_t relay) const override;
     void SetSupplyV(int32_t relay, double volts) override;
-    double NoiseV() const override { return Bench.NoiseV(); }
-    void SetNoiseV(double volts) override { Bench.SetNoiseV(volts); }
-    double OffsetV() const override { return Bench.OffsetV(); }
-    void SetOffsetV(double volts) override { Bench.SetOffsetV(volts); }
+    double NoiseV() const override { return Bench_.NoiseV(); }
+    void SetNoiseV(double volts) override { Bench_.SetNoiseV(volts); }
+    double OffsetV() const override { return Bench_.OffsetV(); }
+    void SetOffsetV(double volts) override { Bench_.SetOffsetV(volts); }
     bool RelayClosed(int32_t relay) const override;
     bool BoardPlugged(TBenchBoard board) const override;
     void SetBoardPlugged(TBenchBoard board, bool plugged) override;
@@ -62,19 +62,19 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     void FailNext(int32_t operation, uint32_t code, uint32_t count) override;
     uint32_t FailuresLeft(int32_t operation) const override;
     uint32_t FailureCode(int32_t operation) const override;
-    uint32_t CallDelayMs() const override { return Bench.CallDelayMs(); }
-    void SetCallDelayMs(uint32_t ms) override { Bench.SetCallDelayMs(ms); }
+    uint32_t CallDelayMs() const override { return Bench_.CallDelayMs(); }
+    void SetCallDelayMs(uint32_t ms) override { Bench_.SetCallDelayMs(ms); }
 
-    QWidget& Window;
-    TSimulatedBench& Bench;
-    TRegistryStore& Registry;
-    TUserFeedback& Feedback;
-    std::unique_ptr<TTimer> PollTime;   // while the panel shows
-    std::unique_ptr<TTimer> PlaceTime;  // a while after the panel last moved
-    QPointer<QShortcut> OpenKey;
+    QWidget& Window_;
+    TSimulatedBench& Bench_;
+    TRegistryStore& Registry_;
+    TUserFeedback& Feedback_;
+    std::unique_ptr<TTimer> PollTime_;   // while the panel shows
+    std::unique_ptr<TTimer> PlaceTime_;  // a while after the panel last moved
+    QPointer<QShortcut> OpenKey_;
     QPointer<TSimulatedBenchPanel> Panel_;
-    std::unique_ptr<QObject> PanelWatch;
-    QRect SavedPlace;
+    std::unique_ptr<QObject> PanelWatch_;
+    QRect SavedPlace_;
 };
 
 }  // namespace quillon

@@ -16,7 +16,7 @@ std::unique_ptr<TSharedDeviceLibrary> TSharedDeviceLibrary::Load(const std::stri
     }
     std::unique_ptr<TSharedDeviceLibrary> library(new TSharedDeviceLibrary(std::move(shared)));
     const auto find = [&](TDeviceCall call, auto& pointer) {
-        void* symbol = library->Library->Find(kDeviceCallNames[call]);
+        void* symbol = library->Library_->Find(kDeviceCallNames[call]);
         if (symbol == nullptr) {
             message = "Cannot use device library " + path + ": it lacks " + kDeviceCallNames[call];
             return false;

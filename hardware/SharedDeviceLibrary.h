@@ -31,9 +31,9 @@ class TSharedDeviceLibrary final : public TDeviceLibrary {
 
   private:
     explicit TSharedDeviceLibrary(std::unique_ptr<TSharedLibrary> library)
-        : Library(std::move(library)) {}
+        : Library_(std::move(library)) {}
 
-    std::unique_ptr<TSharedLibrary> Library;
+    std::unique_ptr<TSharedLibrary> Library_;
     decltype(&quillon::GetDevices) CallGetDevices = nullptr;
     decltype(&quillon::QueryDeviceInfo) CallQueryDeviceInfo = nullptr;
     decltype(&quillon::Kestrix_CloseDevice) CallCloseDevice = nullptr;

@@ -17,28 +17,28 @@ constexpr float kMaxStepSecs = 0.1f;
 }  // namespace
 
 void TCycleTick::TestTimeTimer() {
-    if (!X.TestTime.Enabled() || X.RecoverTime.Enabled()) {
+    if (!X_.TestTime.Enabled() || X_.RecoverTime.Enabled()) {
         return;
     }
-    X.Recorder.Tick();
-    TRunState& Run = X.Run;
+    X_.Recorder.Tick();
+    TRunState& Run = X_.Run;
     Run.Readings.fill(0.0);
     const uint32_t Scanned =
-        X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), Run.Readings.data());
+        X_.Devices.ADC_GetScanV(static_cast<uint32_t>(X_.Bench.ADDevice), Run.Readings.data());
     Run.ReadingsMeasured = Scanned == 0;
     if (Scanned != 0) {
-        X.Texts.SetUSBReport(ADReadErrorText(Scanned));
-        X.Recorder.CallFailed(rcADScan, ADReadErrorText(Scanned));
+        X_.Texts.SetUSBReport(ADReadErrorText(Scanned));
+        X_.Recorder.CallFailed(rcADScan, ADReadErrorText(Scanned));
     } else {
-        X.Recorder.CallWorked(rcADScan);
+        X_.Recorder.CallWorked(rcADScan);
     }
     for (double& Reading : Run.Readings) {
-        Reading = ScaledADVolts(Reading, X.Plan.ADTareV);
+        Reading = ScaledADVolts(Reading, X_.Plan.ADTareV);
     }
 
-    const int64_t Now = X.Counter.Count();
+    const int64_t Now = X_.Counter.Count();
     float Step = static_cast<float>(static_cast<double>(Now - Run.LastCount) *
-                                    static_cast<double>(X.TickPeriod));
+                                    static_cast<double>(X_.TickPeriod));
     Run.LastCount = Now;
     bool Refresh = false;
     if (Step > kMaxStepSecs) {
@@ -52,21 +52,21 @@ void TCycleTick::TestTimeTimer() {
             return;
         }
         if (ScanFailedTooLong(Scanned, Now)) {
-            X.Recorder.Record(reHalted, ADNotAnsweringText(Scanned));
+            X_.Recorder.Record(reHalted, ADNotAnsweringText(Scanned));
             Control_.Halt(ADFaultText(Scanned));
         } else {
             SwitchOrCompare(Now, Scanned == 0);
         }
     }
     if (Refresh) {
-        X.Window.UpdateDoneTimes();
+        X_.Window.UpdateDoneTimes();
     }
-    X.Window.RequestDiagramRepaint();
+    X_.Window.RequestDiagramRepaint();
 }
 
 bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
-    TRunState& Run = X.Run;
-    const TTestPlan& Plan = X.Plan;
+    TRunState& Run = X_.Run;
+    const TTestPlan& Plan = X_.Plan;
     Run.CycleSecs += Step;
     if (Run.LogArmed) {
         Run.LogDueSecs -= Step;
@@ -76,9 +76,9 @@ bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
     const auto Left = static_cast<int32_t>(std::ceil(Plan.CountdownTotalSecs - Run.OverallSecs));
     if (Left != Run.OverallLeftSecs) {
         Run.OverallLeftSecs = Left;
-        X.Window.UpdateCountdown();
+        X_.Window.UpdateCountdown();
     }
-    X.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
+    X_.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
 
     if (Run.CycleSecs >= Plan.RepeatCycleSecs) {
         Run.CycleSecs -= Plan.RepeatCycleSecs;
@@ -89,12 +89,12 @@ bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
         }
         Run.LogDueSecs = Run.LogPointSecs - Run.CycleSecs;
         ++Run.CyclesDone;
-        X.Window.SetCompletedText(std::to_string(Run.CyclesDone) + " Cycles Completed");
+        X_.Window.SetCompletedText(std::to_string(Run.CyclesDone) + " Cycles Completed");
     }
     if (Run.LogArmed && Run.LogDueSecs <= 0) {
         Run.LogArmed = false;
         ++Run.LogRows;
-        X.Files.WriteLogRow(Plan, X.Bench, Run);
+        X_.Files.WriteLogRow(Plan, X_.Bench, Run);
     }
     if (Run.OverallSecs >= Plan.CountdownTotalSecs) {
         Run.EndCause = ecTimeUp;
@@ -105,7 +105,7 @@ bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
 }
 
 bool TCycleTick::ScanFailedTooLong(uint32_t Scanned, int64_t Now) {
-    std::optional<int64_t>& Since = X.Run.ScanFailingSince;
+    std::optional<int64_t>& Since = X_.Run.ScanFailingSince;
     if (Scanned == 0) {
         Since.reset();
         return false;
@@ -114,41 +114,41 @@ bool TCycleTick::ScanFailedTooLong(uint32_t Scanned, int64_t Now) {
         Since = Now;
     }
     // Counter time, not ticks: a tick late by a blocked message loop counts what it missed.
-    return Now - *Since >= X.Counter.Frequency();
+    return Now - *Since >= X_.Counter.Frequency();
 }
 
 void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
-    TRunState& Run = X.Run;
-    uint16_t Wanted = WantedRelayWord(X.Plan, Run.CycleSecs);
-    if (Wanted == X.Bench.RelayOut) {
+    TRunState& Run = X_.Run;
+    uint16_t Wanted = WantedRelayWord(X_.Plan, Run.CycleSecs);
+    if (Wanted == X_.Bench.RelayOut) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
         if (ReadingsValid && Now >= Run.SettleUntil) {
-            if (const uint16_t Faults = FaultWord(X.Plan, Run.Readings, Wanted)) {
+            if (const uint16_t Faults = FaultWord(X_.Plan, Run.Readings, Wanted)) {
                 ReportVoltageFault(Faults);
             }
         }
         return;
     }
     const uint32_t Code =
-        X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &Wanted);
+        X_.Devices.DIO_WriteAll(static_cast<uint32_t>(X_.Bench.RelayDevice), &Wanted);
     if (Code != 0) {
-        X.Texts.SetUSBReport(RelayWriteErrorText(Code));
-        X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
+        X_.Texts.SetUSBReport(RelayWriteErrorText(Code));
+        X_.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
         return;
     }
-    X.Recorder.CallWorked(rcRelayWrite);
-    X.Bench.RelayGoal = X.Bench.RelayOut = Wanted;
-    Run.SettleUntil = Now + X.HalfSecondTicks;
+    X_.Recorder.CallWorked(rcRelayWrite);
+    X_.Bench.RelayGoal = X_.Bench.RelayOut = Wanted;
+    Run.SettleUntil = Now + X_.HalfSecondTicks;
 }
 
 void TCycleTick::ReportVoltageFault(uint16_t Faults) {
     for (int32_t i = 0; i < kRelayCount; ++i) {
         if ((Faults & (1u << i)) != 0) {
-            X.Recorder.Record(reHalted, RelayFaultDetail(X.Plan, X.Run.Readings, i),
-                              X.Plan.Plan[i].Name);
+            X_.Recorder.Record(reHalted, RelayFaultDetail(X_.Plan, X_.Run.Readings, i),
+                               X_.Plan.Plan[i].Name);
         }
     }
-    Control_.Halt(FaultText(X.Plan, X.Run.Readings, Faults));
+    Control_.Halt(FaultText(X_.Plan, X_.Run.Readings, Faults));
 }
 
 }  // namespace quillon

@@ -12,7 +12,7 @@ namespace quillon {
 // relays' voltages, halting on a fault.
 class TCycleTick {
   public:
-    TCycleTick(TRunContext Context, TRunControl& Control) : X(Context), Control_(Control) {}
+    TCycleTick(TRunContext Context, TRunControl& Control) : X_(Context), Control_(Control) {}
 
     void TestTimeTimer();
 
@@ -27,7 +27,7 @@ class TCycleTick {
     // Halts on the relays out of tolerance in Faults, each told in a row of its own.
     void ReportVoltageFault(uint16_t Faults);
 
-    TRunContext X;
+    TRunContext X_;
     TRunControl& Control_;
 };
 

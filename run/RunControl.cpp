@@ -13,11 +13,11 @@ constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
 }  // namespace
 
 bool TRunControl::Start() {
-    if (X.TestTime.Enabled()) {
+    if (X_.TestTime.Enabled()) {
         return true;
     }
-    if (X.Plan.PlanState() != psValid || X.Bench.RelayDevice == kNoDevice ||
-        X.Bench.ADDevice == kNoDevice) {
+    if (X_.Plan.PlanState() != psValid || X_.Bench.RelayDevice == kNoDevice ||
+        X_.Bench.ADDevice == kNoDevice) {
         return false;
     }
     StartRun();
@@ -25,42 +25,42 @@ bool TRunControl::Start() {
 }
 
 void TRunControl::WaitForRelays(TPendingAction Action) {
-    X.Run.PendingAction = Action;
-    X.RecoverTime.SetEnabled(true);
+    X_.Run.PendingAction = Action;
+    X_.RecoverTime.SetEnabled(true);
 }
 
 void TRunControl::StartRun() {
-    X.Texts.SetProcessReport("");
-    X.Texts.SetUSBReport("");
-    X.Bench.RelayGoal = kAllRelaysOpen;
-    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+    X_.Texts.SetProcessReport("");
+    X_.Texts.SetUSBReport("");
+    X_.Bench.RelayGoal = kAllRelaysOpen;
+    if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         WaitForRelays(paStart);
         return;
     }
-    const TADOutcome Configured = ConfigureAD(X.Devices, X.Bench.ADDevice);
+    const TADOutcome Configured = ConfigureAD(X_.Devices, X_.Bench.ADDevice);
     if (Configured.Code != 0) {
-        X.Texts.SetUSBReport(Configured.Message);
-        X.Recorder.Record(reDeviceError, Configured.Message);
+        X_.Texts.SetUSBReport(Configured.Message);
+        X_.Recorder.Record(reDeviceError, Configured.Message);
         return;
     }
-    X.Window.SetGoButtonPauses(true);
-    X.Window.SetPlanControlsEnabled(false);
-    X.Window.ShowDonePanel(true);
+    X_.Window.SetGoButtonPauses(true);
+    X_.Window.SetPlanControlsEnabled(false);
+    X_.Window.ShowDonePanel(true);
 
-    TRunState& Run = X.Run;
+    TRunState& Run = X_.Run;
     Run.CyclesDone = 0;
-    X.Window.ResetCursor();
+    X_.Window.ResetCursor();
     Run.CycleSecs = 0;
     Run.OverallSecs = 0;
-    Run.OverallLeftSecs = X.Plan.CountdownTotalSecs;
-    X.Window.SetProgressMax(X.Plan.CountdownTotalSecs);
-    X.Window.SetProgressPosition(0);
+    Run.OverallLeftSecs = X_.Plan.CountdownTotalSecs;
+    X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
+    X_.Window.SetProgressPosition(0);
     Run.LogArmed = true;
-    const TPData& Last = X.Plan.Plan[X.Plan.PSCount - 1];
+    const TPData& Last = X_.Plan.Plan[X_.Plan.PSCount - 1];
     Run.LogPointSecs = static_cast<float>(Last.On + Last.Off) * 0.5f;
     Run.LogDueSecs = Run.LogPointSecs;
-    Run.LogCountdown = X.Plan.LogDivisor;
-    Run.LastCount = X.Counter.Count();
+    Run.LogCountdown = X_.Plan.LogDivisor;
+    Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
     Run.ScanFailingSince.reset();
     Run.ReadingsMeasured = false;
@@ -68,116 +68,116 @@ void TRunControl::StartRun() {
     Run.LogRows = 0;
     Run.Halted = false;
 
-    X.TestTime.SetEnabled(true);
-    X.Window.UpdateDoneTimes();
-    X.Recorder.Started(X.Plan);
+    X_.TestTime.SetEnabled(true);
+    X_.Window.UpdateDoneTimes();
+    X_.Recorder.Started(X_.Plan);
 }
 
 void TRunControl::Pause() {
-    if (X.Run.Halted || X.RecoverTime.Enabled() || !X.TestTime.Enabled()) {
+    if (X_.Run.Halted || X_.RecoverTime.Enabled() || !X_.TestTime.Enabled()) {
         return;
     }
     Halt("Stopped. Click Reset or Resume to clear this.");
-    X.Recorder.Record(rePaused, "");
+    X_.Recorder.Record(rePaused, "");
 }
 
 void TRunControl::Halt(std::string Report) {
-    X.Run.Halted = true;
-    X.Bench.RelayGoal = kAllRelaysOpen;
-    if (X.Bench.RelayOut == X.Bench.RelayGoal) {
-        X.Window.SetResetResumeEnabled(true);
+    X_.Run.Halted = true;
+    X_.Bench.RelayGoal = kAllRelaysOpen;
+    if (X_.Bench.RelayOut == X_.Bench.RelayGoal) {
+        X_.Window.SetResetResumeEnabled(true);
     } else {
         WaitForRelays(paReportHalt);
         Report += kResettingRelays;
     }
-    X.Texts.SetProcessReport(Report);
+    X_.Texts.SetProcessReport(Report);
 }
 
 void TRunControl::End() {
-    if (X.TestTime.Enabled()) {
+    if (X_.TestTime.Enabled()) {
         EndRun();
     }
 }
 
 void TRunControl::EndRun() {
-    X.Texts.SetProcessReport("Stopping...");
-    X.Bench.RelayGoal = kAllRelaysOpen;
-    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+    X_.Texts.SetProcessReport("Stopping...");
+    X_.Bench.RelayGoal = kAllRelaysOpen;
+    if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         WaitForRelays(paEnd);
         return;
     }
-    X.Recorder.Record(X.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
-                      EndedDetail(X.Plan.CountdownTotalSecs, X.Run.LogRows));
-    X.TestTime.SetEnabled(false);
-    X.Run.Halted = false;
-    X.Window.RequestDiagramRepaint();
-    X.Window.SetGoButtonPauses(false);
-    X.Window.SetResetResumeEnabled(false);
-    X.Window.SetPlanControlsEnabled(true);
-    X.Window.ShowDonePanel(false);
-    X.Texts.SetProcessReport("");
-    X.Texts.SetUSBReport("");
-    X.Window.SetProgressPosition(0);
-    X.Window.SetCompletedText("");
+    X_.Recorder.Record(X_.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
+                       EndedDetail(X_.Plan.CountdownTotalSecs, X_.Run.LogRows));
+    X_.TestTime.SetEnabled(false);
+    X_.Run.Halted = false;
+    X_.Window.RequestDiagramRepaint();
+    X_.Window.SetGoButtonPauses(false);
+    X_.Window.SetResetResumeEnabled(false);
+    X_.Window.SetPlanControlsEnabled(true);
+    X_.Window.ShowDonePanel(false);
+    X_.Texts.SetProcessReport("");
+    X_.Texts.SetUSBReport("");
+    X_.Window.SetProgressPosition(0);
+    X_.Window.SetCompletedText("");
 }
 
 void TRunControl::Reset() {
-    if (!X.Run.Halted) {
+    if (!X_.Run.Halted) {
         return;
     }
     // Stamped with the run time it ends: the rows after it count from 0 again.
-    X.Recorder.Record(reReset, "Run time back to 0:00:00, the cycle starts again");
-    X.Run.OverallSecs = 0;
-    X.Window.SetProgressPosition(0);
+    X_.Recorder.Record(reReset, "Run time back to 0:00:00, the cycle starts again");
+    X_.Run.OverallSecs = 0;
+    X_.Window.SetProgressPosition(0);
     ContinueRun();
 }
 
 void TRunControl::Resume() {
-    if (!X.Run.Halted) {
+    if (!X_.Run.Halted) {
         return;
     }
-    X.Recorder.Record(reResumed, "Run time kept, the cycle starts again");
+    X_.Recorder.Record(reResumed, "Run time kept, the cycle starts again");
     ContinueRun();
 }
 
 void TRunControl::ContinueRun() {
-    X.Run.CycleSecs = 0;
-    X.Run.Halted = false;
-    X.Run.ScanFailingSince.reset();
-    X.Window.UpdateDoneTimes();
-    X.Texts.SetProcessReport("");
-    X.Texts.SetUSBReport("");
-    X.Window.SetResetResumeEnabled(false);
+    X_.Run.CycleSecs = 0;
+    X_.Run.Halted = false;
+    X_.Run.ScanFailingSince.reset();
+    X_.Window.UpdateDoneTimes();
+    X_.Texts.SetProcessReport("");
+    X_.Texts.SetUSBReport("");
+    X_.Window.SetResetResumeEnabled(false);
 }
 
 void TRunControl::RecoverTimeTimer() {
-    if (!X.RecoverTime.Enabled()) {
+    if (!X_.RecoverTime.Enabled()) {
         return;
     }
-    TRunState& Run = X.Run;
+    TRunState& Run = X_.Run;
     if (!Run.RecoveringFrom) {
-        Run.RecoveringFrom = X.Bench.RelayOut;
+        Run.RecoveringFrom = X_.Bench.RelayOut;
     }
     if (const std::optional<uint16_t> Step =
-            RecoveryStepWord(X.Bench.RelayOut, X.Bench.RelayGoal)) {
+            RecoveryStepWord(X_.Bench.RelayOut, X_.Bench.RelayGoal)) {
         uint16_t Word = *Step;
         const uint32_t Code =
-            X.Devices.DIO_WriteAll(static_cast<uint32_t>(X.Bench.RelayDevice), &Word);
+            X_.Devices.DIO_WriteAll(static_cast<uint32_t>(X_.Bench.RelayDevice), &Word);
         if (Code != 0) {
-            X.Texts.SetUSBReport(RelayWriteErrorText(Code));
-            X.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
+            X_.Texts.SetUSBReport(RelayWriteErrorText(Code));
+            X_.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
             return;
         }
-        X.Recorder.CallWorked(rcRelayWrite);
-        X.Bench.RelayOut = *Step;
+        X_.Recorder.CallWorked(rcRelayWrite);
+        X_.Bench.RelayOut = *Step;
     }
-    if (X.Bench.RelayOut != X.Bench.RelayGoal) {
+    if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         return;
     }
-    X.RecoverTime.SetEnabled(false);
-    if (*Run.RecoveringFrom != X.Bench.RelayOut) {
-        X.Recorder.Record(reRelaysOpened,
-                          RelaysOpenedDetail(X.Plan, *Run.RecoveringFrom, X.Bench.RelayOut));
+    X_.RecoverTime.SetEnabled(false);
+    if (*Run.RecoveringFrom != X_.Bench.RelayOut) {
+        X_.Recorder.Record(reRelaysOpened,
+                           RelaysOpenedDetail(X_.Plan, *Run.RecoveringFrom, X_.Bench.RelayOut));
     }
     Run.RecoveringFrom.reset();
     const TPendingAction Pending = Run.PendingAction;
@@ -190,8 +190,8 @@ void TRunControl::RecoverTimeTimer() {
             EndRun();
             break;
         case paReportHalt:
-            X.Window.SetResetResumeEnabled(true);
-            X.Texts.SetProcessReport(WithoutLastLine(X.Texts.ProcessReport()));
+            X_.Window.SetResetResumeEnabled(true);
+            X_.Texts.SetProcessReport(WithoutLastLine(X_.Texts.ProcessReport()));
             break;
         case paNone:
             break;

@@ -37,7 +37,7 @@ struct TRunContext {
 // relay first; each tells the run's record what happened.
 class TRunControl {
   public:
-    explicit TRunControl(TRunContext Context) : X(Context) {}
+    explicit TRunControl(TRunContext Context) : X_(Context) {}
 
     // Start, from the operator: nothing during a run; false, and nothing done, unless the plan
     // is valid and both boards are there.
@@ -61,7 +61,7 @@ class TRunControl {
     // What Reset and Resume share: the cycle from its second 0, the fault cleared.
     void ContinueRun();
 
-    TRunContext X;
+    TRunContext X_;
 };
 
 }  // namespace quillon

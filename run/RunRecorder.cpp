@@ -25,10 +25,10 @@ std::string WorksAgainText(TRepeatedCall Call, int32_t Failed) {
 TRunEvent TRunRecorder::Stamped(TRunEventKind Kind, const std::string& Detail,
                                 const std::string& Relay) const {
     TRunEvent Event;
-    Event.Time = X.Clock.Now();
-    if (X.RunActive()) {
-        Event.RunSecs = static_cast<int32_t>(std::floor(X.Run.OverallSecs));
-        Event.CyclesDone = X.Run.CyclesDone;
+    Event.Time = X_.Clock.Now();
+    if (X_.RunActive()) {
+        Event.RunSecs = static_cast<int32_t>(std::floor(X_.Run.OverallSecs));
+        Event.CyclesDone = X_.Run.CyclesDone;
     }
     Event.Kind = Kind;
     Event.Relay = Relay;
@@ -38,7 +38,7 @@ TRunEvent TRunRecorder::Stamped(TRunEventKind Kind, const std::string& Detail,
 
 void TRunRecorder::Record(TRunEventKind Kind, const std::string& Detail, const std::string& Relay) {
     Flush();
-    X.Sink.Record(Stamped(Kind, Detail, Relay));
+    X_.Sink.Record(Stamped(Kind, Detail, Relay));
 }
 
 void TRunRecorder::Started(const TTestPlan& Plan) {
@@ -94,7 +94,7 @@ void TRunRecorder::FileReported(TRecordedFile File, bool Written, const std::str
 
 void TRunRecorder::SettingsSaved(const TTestPlan& Plan) {
     Note_.Waiting = true;
-    Note_.LastSave = X.Counter.Count();
+    Note_.LastSave = X_.Counter.Count();
     Note_.Row = Stamped(reSettingsSaved, "", "");
     Note_.CustomerStr = Plan.CustomerStr;
     Note_.RefNumStr = Plan.RefNumStr;
@@ -102,7 +102,7 @@ void TRunRecorder::SettingsSaved(const TTestPlan& Plan) {
 
 void TRunRecorder::Tick() {
     if (Note_.Waiting &&
-        X.Counter.Count() - Note_.LastSave >= kSettingsQuietSecs * X.Counter.Frequency()) {
+        X_.Counter.Count() - Note_.LastSave >= kSettingsQuietSecs * X_.Counter.Frequency()) {
         Flush();
     }
 }
@@ -120,7 +120,7 @@ void TRunRecorder::Flush() {
     }
     ToldCustomerStr_ = Note_.CustomerStr;
     ToldRefNumStr_ = Note_.RefNumStr;
-    X.Sink.Record(Note_.Row);
+    X_.Sink.Record(Note_.Row);
 }
 
 }  // namespace quillon

@@ -34,7 +34,7 @@ struct TRunRecorderContext {
 // tick, and settings saved at every keystroke, down to a row or two.
 class TRunRecorder {
   public:
-    explicit TRunRecorder(TRunRecorderContext Context) : X(std::move(Context)) {}
+    explicit TRunRecorder(TRunRecorderContext Context) : X_(std::move(Context)) {}
 
     // One event now; a settings note still waiting goes first.
     void Record(TRunEventKind Kind, const std::string& Detail, const std::string& Relay = "");
@@ -80,7 +80,7 @@ class TRunRecorder {
     TRunEvent Stamped(TRunEventKind Kind, const std::string& Detail,
                       const std::string& Relay) const;
 
-    TRunRecorderContext X;
+    TRunRecorderContext X_;
     std::array<TFailures, 2> Calls_;
     std::array<bool, 2> FileFailing_{};
     std::optional<std::string> MissingBoards_;  // the label of the detection that missed one

@@ -28,95 +28,95 @@ void FillPixels(QRgb* pixels, int32_t count, QRgb color) {
 }  // namespace
 
 void TCanvas::SetBrushColor(TColor color) {
-    FBrushColor = color;
-    FBrushStyle = bsSolid;
+    BrushColor_ = color;
+    BrushStyle_ = bsSolid;
 }
 
 void TCanvas::MoveTo(int32_t x, int32_t y) {
-    FPenX = x;
-    FPenY = y;
+    PenX_ = x;
+    PenY_ = y;
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
-    if (!FImage.isNull()) {
-        const QRgb color = ToQRgb(FPenColor);
-        if (y == FPenY) {
+    if (!Image_.isNull()) {
+        const QRgb color = ToQRgb(PenColor_);
+        if (y == PenY_) {
             // Toward x, stopping one short of it.
-            if (x > FPenX) {
-                HorizontalLine(FPenX, x - 1, y, color);
-            } else if (x < FPenX) {
-                HorizontalLine(x + 1, FPenX, y, color);
+            if (x > PenX_) {
+                HorizontalLine(PenX_, x - 1, y, color);
+            } else if (x < PenX_) {
+                HorizontalLine(x + 1, PenX_, y, color);
             }
-        } else if (x == FPenX) {
-            if (y > FPenY) {
-                VerticalLine(x, FPenY, y - 1, color);
+        } else if (x == PenX_) {
+            if (y > PenY_) {
+                VerticalLine(x, PenY_, y - 1, color);
             } else {
-                VerticalLine(x, y + 1, FPenY, color);
+                VerticalLine(x, y + 1, PenY_, color);
             }
         } else {
             SlantedLine(x, y, color);
         }
     }
-    FPenX = x;
-    FPenY = y;
+    PenX_ = x;
+    PenY_ = y;
 }
 
 void TCanvas::HorizontalLine(int32_t x0, int32_t x1, int32_t y, QRgb color) {
-    if (y < 0 || y >= FImage.height()) {
+    if (y < 0 || y >= Image_.height()) {
         return;
     }
     x0 = std::max(x0, 0);
-    x1 = std::min(x1, FImage.width() - 1);
+    x1 = std::min(x1, Image_.width() - 1);
     if (x0 > x1) {
         return;
     }
-    FillPixels(reinterpret_cast<QRgb*>(FImage.scanLine(y)) + x0, x1 - x0 + 1, color);
+    FillPixels(reinterpret_cast<QRgb*>(Image_.scanLine(y)) + x0, x1 - x0 + 1, color);
 }
 
 void TCanvas::VerticalLine(int32_t x, int32_t y0, int32_t y1, QRgb color) {
-    if (x < 0 || x >= FImage.width()) {
+    if (x < 0 || x >= Image_.width()) {
         return;
     }
     y0 = std::max(y0, 0);
-    y1 = std::min(y1, FImage.height() - 1);
+    y1 = std::min(y1, Image_.height() - 1);
     if (y0 > y1) {
         return;
     }
-    const qsizetype stride = FImage.bytesPerLine() / 4;
-    QRgb* pixel = reinterpret_cast<QRgb*>(FImage.bits()) + y0 * stride + x;
+    const qsizetype stride = Image_.bytesPerLine() / 4;
+    QRgb* pixel = reinterpret_cast<QRgb*>(Image_.bits()) + y0 * stride + x;
     for (int32_t y = y0; y <= y1; ++y, pixel += stride) {
         *pixel = color;
     }
 }
 
 void TCanvas::SlantedLine(int32_t x, int32_t y, QRgb color) {
-    const int32_t w = FImage.width();
-    const int32_t h = FImage.height();
-    if ((FPenX < 0 && x < 0) || (FPenX >= w && x >= w) || (FPenY < 0 && y < 0) ||
-        (FPenY >= h && y >= h)) {
+    const int32_t w = Image_.width();
+    const int32_t h = Image_.height();
+    if ((PenX_ < 0 && x < 0) || (PenX_ >= w && x >= w) || (PenY_ < 0 && y < 0) ||
+        (PenY_ >= h && y >= h)) {
         return;
     }
     // Qt clips a long line cheaply; taking the end pixel out of the clip leaves it undrawn.
-    QPainter painter(&FImage);
+    QPainter painter(&Image_);
     painter.setClipRegion(QRegion(0, 0, w, h).subtracted(QRegion(x, y, 1, 1)));
     painter.setPen(QPen(QColor::fromRgb(color), 0));
-    painter.drawLine(FPenX, FPenY, x, y);
+    painter.drawLine(PenX_, PenY_, x, y);
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-    if (FImage.isNull() || FBrushStyle == bsClear) {
+    if (Image_.isNull() || BrushStyle_ == bsClear) {
         return;
     }
     const int32_t left = std::max(rect.Left, 0);
-    const int32_t right = std::min(rect.Right, FImage.width());
+    const int32_t right = std::min(rect.Right, Image_.width());
     const int32_t top = std::max(rect.Top, 0);
-    const int32_t bottom = std::min(rect.Bottom, FImage.height());
+    const int32_t bottom = std::min(rect.Bottom, Image_.height());
     if (left >= right || top >= bottom) {
         return;
     }
-    const QRgb color = ToQRgb(FBrushColor);
+    const QRgb color = ToQRgb(BrushColor_);
     for (int32_t y = top; y < bottom; ++y) {
-        FillPixels(reinterpret_cast<QRgb*>(FImage.scanLine(y)) + left, right - left, color);
+        FillPixels(reinterpret_cast<QRgb*>(Image_.scanLine(y)) + left, right - left, color);
     }
 }
 
@@ -132,37 +132,37 @@ void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const QString& t
 }
 
 void TCanvas::DrawText(const TRect& clip, int32_t x, int32_t y, const QString& text) {
-    if (FImage.isNull() || text.isEmpty() || clip.Left >= clip.Right || clip.Top >= clip.Bottom) {
+    if (Image_.isNull() || text.isEmpty() || clip.Left >= clip.Right || clip.Top >= clip.Bottom) {
         return;
     }
-    QPainter painter(&FImage);
+    QPainter painter(&Image_);
     painter.setClipRect(clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
-    painter.setFont(FFont);
-    painter.setPen(ToQColor(FFontColor));
-    painter.drawText(x, y + QFontMetrics(FFont).ascent(), text);
+    painter.setFont(Font_);
+    painter.setPen(ToQColor(FontColor_));
+    painter.drawText(x, y + QFontMetrics(Font_).ascent(), text);
 }
 
 int32_t TCanvas::TextWidth(const QString& text) const {
-    return QFontMetrics(FFont).horizontalAdvance(text);
+    return QFontMetrics(Font_).horizontalAdvance(text);
 }
 
 int32_t TCanvas::TextHeight(const QString& /*text*/) const {
-    return QFontMetrics(FFont).height();
+    return QFontMetrics(Font_).height();
 }
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
     if (width > 0 && height > 0) {
-        FImage = QImage(width, height, QImage::Format_RGB32);
-        FImage.fill(ToQRgb(FCanvas.BrushColor()));
+        Image_ = QImage(width, height, QImage::Format_RGB32);
+        Image_.fill(ToQRgb(Canvas_.BrushColor()));
     } else {
-        FImage = QImage();
+        Image_ = QImage();
     }
     PixelMemoryChanged();
 }
 
 void TBitmap::CopyTo(QPainter& painter, int32_t x, int32_t y) const {
-    if (!FImage.isNull()) {
-        painter.drawImage(x, y, FImage);
+    if (!Image_.isNull()) {
+        painter.drawImage(x, y, Image_);
     }
 }
 
@@ -181,11 +181,11 @@ uint32_t* TScanBitmap::PixelPtrOrNil(int32_t x, int32_t y) {
     // bits() also unshares the picture if a copy of it was taken; that moves the memory too.
     QImage& image = MutableImage();
     const uchar* base = image.bits();
-    if (base != FCacheBase || static_cast<int32_t>(FRowCache.size()) != Height()) {
-        FRowCache.assign(static_cast<size_t>(Height()), nullptr);
-        FCacheBase = base;
+    if (base != CacheBase_ || static_cast<int32_t>(RowCache_.size()) != Height()) {
+        RowCache_.assign(static_cast<size_t>(Height()), nullptr);
+        CacheBase_ = base;
     }
-    uint32_t*& row = FRowCache[static_cast<size_t>(y)];
+    uint32_t*& row = RowCache_[static_cast<size_t>(y)];
     if (row == nullptr) {
         row = reinterpret_cast<uint32_t*>(image.scanLine(y));
     }
@@ -202,8 +202,8 @@ uint32_t* TScanBitmap::PixelPtr(int32_t x, int32_t y) {
 }
 
 void TScanBitmap::PixelMemoryChanged() {
-    FRowCache.clear();
-    FCacheBase = nullptr;
+    RowCache_.clear();
+    CacheBase_ = nullptr;
 }
 
 }  // namespace quillon

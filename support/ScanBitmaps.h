@@ -27,20 +27,20 @@ enum TBrushStyle : uint8_t { bsSolid, bsClear };
 // (system colours included) when drawn.
 class TCanvas {
   public:
-    explicit TCanvas(QImage& image) : FImage(image) {}
+    explicit TCanvas(QImage& image) : Image_(image) {}
 
-    TColor BrushColor() const { return FBrushColor; }
+    TColor BrushColor() const { return BrushColor_; }
     // Setting the colour also makes the brush solid again.
     void SetBrushColor(TColor color);
-    TBrushStyle BrushStyle() const { return FBrushStyle; }
-    void SetBrushStyle(TBrushStyle style) { FBrushStyle = style; }
-    void SetPenColor(TColor color) { FPenColor = color; }
-    void SetFontColor(TColor color) { FFontColor = color; }
+    TBrushStyle BrushStyle() const { return BrushStyle_; }
+    void SetBrushStyle(TBrushStyle style) { BrushStyle_ = style; }
+    void SetPenColor(TColor color) { PenColor_ = color; }
+    void SetFontColor(TColor color) { FontColor_ = color; }
     // The application's default font until set.
-    void SetFont(const QFont& font) { FFont = font; }
+    void SetFont(const QFont& font) { Font_ = font; }
 
-    int32_t PenX() const { return FPenX; }
-    int32_t PenY() const { return FPenY; }
+    int32_t PenX() const { return PenX_; }
+    int32_t PenY() const { return PenY_; }
     void MoveTo(int32_t x, int32_t y);
     // From the pen position to (x, y), end pixel excluded; the pen moves to (x, y).
     void LineTo(int32_t x, int32_t y);
@@ -59,44 +59,44 @@ class TCanvas {
     void SlantedLine(int32_t x, int32_t y, QRgb color);
     void DrawText(const TRect& clip, int32_t x, int32_t y, const QString& text);
 
-    QImage& FImage;
-    TColor FBrushColor = clWhite;
-    TBrushStyle FBrushStyle = bsSolid;
-    TColor FPenColor = clBlack;
-    TColor FFontColor = clBlack;
-    QFont FFont;
-    int32_t FPenX = 0;
-    int32_t FPenY = 0;
+    QImage& Image_;
+    TColor BrushColor_ = clWhite;
+    TBrushStyle BrushStyle_ = bsSolid;
+    TColor PenColor_ = clBlack;
+    TColor FontColor_ = clBlack;
+    QFont Font_;
+    int32_t PenX_ = 0;
+    int32_t PenY_ = 0;
 };
 
 // A 32-bit picture (Qt's RGB32, each pixel 0xffRRGGBB) with its canvas.
 class TBitmap {
   public:
-    TBitmap() : FCanvas(FImage) {}
+    TBitmap() : Canvas_(Image_) {}
     virtual ~TBitmap() = default;
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
     static constexpr int32_t BitsPerPixel() { return 32; }
-    int32_t Width() const { return FImage.width(); }
-    int32_t Height() const { return FImage.height(); }
+    int32_t Width() const { return Image_.width(); }
+    int32_t Height() const { return Image_.height(); }
     // A fresh picture of the given size filled with the canvas brush; the old one is dropped.
     // A size of 0 (or less) in either direction leaves no picture at all.
     void SetSize(int32_t width, int32_t height);
 
-    TCanvas& Canvas() { return FCanvas; }
-    const QImage& Image() const { return FImage; }
+    TCanvas& Canvas() { return Canvas_; }
+    const QImage& Image() const { return Image_; }
     // Copies the whole picture with its top-left corner at (x, y).
     void CopyTo(QPainter& painter, int32_t x, int32_t y) const;
 
   protected:
     // The pixel memory was replaced; addresses taken from the old one are stale.
     virtual void PixelMemoryChanged() {}
-    QImage& MutableImage() { return FImage; }
+    QImage& MutableImage() { return Image_; }
 
   private:
-    QImage FImage;
-    TCanvas FCanvas;
+    QImage Image_;
+    TCanvas Canvas_;
 };
 
 // A bitmap with direct pixel access through cached row addresses. Each of GetPixel, SetPixel
@@ -116,8 +116,8 @@ class TScanBitmap : public TBitmap {
     void PixelMemoryChanged() override;
 
   private:
-    std::vector<uint32_t*> FRowCache;
-    const uchar* FCacheBase = nullptr;
+    std::vector<uint32_t*> RowCache_;
+    const uchar* CacheBase_ = nullptr;
 };
 
 }  // namespace quillon

@@ -21,66 +21,66 @@ TColor BlendColor(TColor a, TColor b, float f) {
 
 TTintProgress::TTintProgress(QWidget* parent) : QWidget(parent) {
     if (parent != nullptr) {
-        FColor = FromQColor(parent->palette().color(parent->backgroundRole()));
+        Color_ = FromQColor(parent->palette().color(parent->backgroundRole()));
     }
     resize(150, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     SetTint(clBlue);
 }
 
 void TTintProgress::SetMin(int32_t value) {
-    if (value != FMin) {
-        FMin = value;
+    if (value != Min_) {
+        Min_ = value;
         update();
     }
 }
 
 void TTintProgress::SetMax(int32_t value) {
-    if (value != FMax) {
-        FMax = value;
+    if (value != Max_) {
+        Max_ = value;
         update();
     }
 }
 
 void TTintProgress::SetOrientation(TOrientation value) {
-    if (value != FOrientation) {
-        FOrientation = value;
+    if (value != Orientation_) {
+        Orientation_ = value;
         update();
     }
 }
 
 void TTintProgress::SetPosition(int32_t value) {
-    if (value < FMin) {
-        value = FMin;
-    } else if (value > FMax) {
-        value = FMax;
+    if (value < Min_) {
+        value = Min_;
+    } else if (value > Max_) {
+        value = Max_;
     }
-    if (value != FPosition) {
-        FPosition = value;
+    if (value != Position_) {
+        Position_ = value;
         update();
     }
 }
 
 void TTintProgress::SetBorderWidth(int32_t value) {
-    if (value != FBorderWidth) {
-        FBorderWidth = value;
+    if (value != BorderWidth_) {
+        BorderWidth_ = value;
         update();
     }
 }
 
 void TTintProgress::SetTint(TColor value) {
     value = ResolveColor(value);
-    if (FStopsReady && value == Tint()) {
+    if (StopsReady_ && value == Tint()) {
         return;
     }
-    FStops = {value, clWhite, value, BlendColor(value, clBlack, 0.33333334f),
+    Stops_ = {value, clWhite, value, BlendColor(value, clBlack, 0.33333334f),
               BlendColor(value, clBlack, 0.6666667f)};
-    FStopsReady = true;
+    StopsReady_ = true;
     update();
 }
 
 void TTintProgress::SetColor(TColor value) {
-    if (value != FColor) {
-        FColor = value;
+    if (value != Color_) {
+        Color_ = value;
         update();
     }
 }
@@ -88,7 +88,7 @@ void TTintProgress::SetColor(TColor value) {
 TColor TTintProgress::GradientColor(float f) const {
     const int k = static_cast<int>(std::floor(f));
     const float d = f - static_cast<float>(k);
-    return d == 0.0f ? FStops[k] : BlendColor(FStops[k], FStops[k + 1], d);
+    return d == 0.0f ? Stops_[k] : BlendColor(Stops_[k], Stops_[k + 1], d);
 }
 
 void TTintProgress::PaintTo(QPainter& painter) const {
@@ -102,8 +102,8 @@ void TTintProgress::PaintTo(QPainter& painter) const {
             painter.fillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, ToQColor(c));
         }
     };
-    fill(left, top, right - 1, bottom - 1, FColor);
-    for (int32_t ring = 0; ring < FBorderWidth; ++ring) {
+    fill(left, top, right - 1, bottom - 1, Color_);
+    for (int32_t ring = 0; ring < BorderWidth_; ++ring) {
         --right;
         --bottom;
         fill(left, top, right - 1, top, clBtnShadow);
@@ -115,28 +115,28 @@ void TTintProgress::PaintTo(QPainter& painter) const {
         ++left;
         ++top;
     }
-    if (FMin >= FPosition) {
+    if (Min_ >= Position_) {
         return;
     }
-    const bool alongY = FOrientation == toUp || FOrientation == toDown;
-    if (!alongY && FOrientation != toLeft && FOrientation != toRight) {
+    const bool alongY = Orientation_ == toUp || Orientation_ == toDown;
+    if (!alongY && Orientation_ != toLeft && Orientation_ != toRight) {
         return;
     }
-    if (FPosition < FMax) {
+    if (Position_ < Max_) {
         const int32_t length = alongY ? bottom - top : right - left;
         if (length <= 0) {
             return;
         }
         // Widened: a long run on a tall bar would overflow 32 bits.
-        const double exact = static_cast<double>(static_cast<int64_t>(FPosition) - FMin) * length /
-                             (static_cast<double>(FMax) - FMin);
+        const double exact = static_cast<double>(static_cast<int64_t>(Position_) - Min_) * length /
+                             (static_cast<double>(Max_) - Min_);
         int32_t n = static_cast<int32_t>(std::nearbyint(exact));
         if (n == 0) {
             n = 1;
         } else if (n == length) {
             n = length - 1;
         }
-        switch (FOrientation) {
+        switch (Orientation_) {
             case toDown:
                 bottom = top + n;
                 break;

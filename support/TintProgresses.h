@@ -21,21 +21,21 @@ class TTintProgress : public QWidget {
     // Takes over its parent's background colour.
     explicit TTintProgress(QWidget* parent = nullptr);
 
-    int32_t Min() const { return FMin; }
+    int32_t Min() const { return Min_; }
     void SetMin(int32_t value);
-    int32_t Max() const { return FMax; }
+    int32_t Max() const { return Max_; }
     void SetMax(int32_t value);
-    TOrientation Orientation() const { return FOrientation; }
+    TOrientation Orientation() const { return Orientation_; }
     void SetOrientation(TOrientation value);
-    int32_t Position() const { return FPosition; }
+    int32_t Position() const { return Position_; }
     // Clamped to Min first, then to Max.
     void SetPosition(int32_t value);
-    int32_t BorderWidth() const { return FBorderWidth; }
+    int32_t BorderWidth() const { return BorderWidth_; }
     void SetBorderWidth(int32_t value);
     // Always a plain colour: a system colour written is stored resolved.
-    TColor Tint() const { return FStops[2]; }
+    TColor Tint() const { return Stops_[2]; }
     void SetTint(TColor value);
-    TColor Color() const { return FColor; }
+    TColor Color() const { return Color_; }
     void SetColor(TColor value);
 
     // The whole picture into painter, over the rectangle (0, 0, width(), height()).
@@ -47,14 +47,14 @@ class TTintProgress : public QWidget {
   private:
     TColor GradientColor(float f) const;
 
-    int32_t FMin = 0;
-    int32_t FMax = 100;
-    int32_t FPosition = 0;
-    TOrientation FOrientation = toRight;
-    int32_t FBorderWidth = 1;
-    std::array<TColor, 5> FStops{};
-    bool FStopsReady = false;
-    TColor FColor = clBtnFace;
+    int32_t Min_ = 0;
+    int32_t Max_ = 100;
+    int32_t Position_ = 0;
+    TOrientation Orientation_ = toRight;
+    int32_t BorderWidth_ = 1;
+    std::array<TColor, 5> Stops_{};
+    bool StopsReady_ = false;
+    TColor Color_ = clBtnFace;
 };
 
 }  // namespace quillon

@@ -25,20 +25,20 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 class TTraceColumns {
   public:
     explicit TTraceColumns(int32_t width)
-        : FWidth(width), FBits(width, 0), FHighRuns(width + 1, 0), FLowRuns(width + 1, 0) {}
+        : Width_(width), Bits_(width, 0), HighRuns_(width + 1, 0), LowRuns_(width + 1, 0) {}
 
     void Set(int32_t x, uint8_t bits) {
-        if (x >= 0 && x < FWidth) {
-            FBits[x] |= bits;
+        if (x >= 0 && x < Width_) {
+            Bits_[x] |= bits;
         }
     }
 
     // Columns from..to, both included, on the high or the low row.
     void Run(bool high, int32_t from, int32_t to) {
         from = std::max(from, 0);
-        to = std::min(to, FWidth - 1);
+        to = std::min(to, Width_ - 1);
         if (from <= to) {
-            std::vector<int32_t>& runs = high ? FHighRuns : FLowRuns;
+            std::vector<int32_t>& runs = high ? HighRuns_ : LowRuns_;
             ++runs[from];
             --runs[to + 1];
         }
@@ -47,10 +47,10 @@ class TTraceColumns {
     void Draw(TCanvas& canvas, int32_t lowY, int32_t highY) {
         int32_t high = 0;
         int32_t low = 0;
-        for (int32_t x = 0; x < FWidth; ++x) {
-            high += FHighRuns[x];
-            low += FLowRuns[x];
-            FBits[x] |= (high > 0 ? kHigh : 0) | (low > 0 ? kLow : 0);
+        for (int32_t x = 0; x < Width_; ++x) {
+            high += HighRuns_[x];
+            low += LowRuns_[x];
+            Bits_[x] |= (high > 0 ? kHigh : 0) | (low > 0 ? kLow : 0);
         }
         if (highY == lowY) {
             DrawRow(canvas, lowY, Runs(kHigh | kLow));
@@ -69,12 +69,12 @@ class TTraceColumns {
     std::vector<std::pair<int32_t, int32_t>> Runs(uint8_t bits) const {
         std::vector<std::pair<int32_t, int32_t>> runs;
         int32_t x = 0;
-        while (x < FWidth) {
-            while (x < FWidth && (FBits[x] & bits) == 0) {
+        while (x < Width_) {
+            while (x < Width_ && (Bits_[x] & bits) == 0) {
                 ++x;
             }
             const int32_t from = x;
-            while (x < FWidth && (FBits[x] & bits) != 0) {
+            while (x < Width_ && (Bits_[x] & bits) != 0) {
                 ++x;
             }
             if (from < x) {
@@ -92,39 +92,39 @@ class TTraceColumns {
         }
     }
 
-    int32_t FWidth;
-    std::vector<uint8_t> FBits;
-    std::vector<int32_t> FHighRuns;  // +1 where a run starts, -1 after it ends
-    std::vector<int32_t> FLowRuns;
+    int32_t Width_;
+    std::vector<uint8_t> Bits_;
+    std::vector<int32_t> HighRuns_;  // +1 where a run starts, -1 after it ends
+    std::vector<int32_t> LowRuns_;
 };
 
 // A pen that records into the columns what the canvas would draw for the trace's lines.
 class TTracePen {
   public:
-    TTracePen(TTraceColumns& columns, bool flat) : FColumns(columns), FFlat(flat) {}
+    TTracePen(TTraceColumns& columns, bool flat) : Columns_(columns), Flat_(flat) {}
 
-    int32_t X() const { return FX; }
+    int32_t X() const { return X_; }
 
     void LineTo(int32_t x, bool high) {
-        if (high == FHigh) {
-            if (x > FX) {
-                FColumns.Run(high, FX, x - 1);
-            } else if (x < FX) {
-                FColumns.Run(high, x + 1, FX);
+        if (high == High_) {
+            if (x > X_) {
+                Columns_.Run(high, X_, x - 1);
+            } else if (x < X_) {
+                Columns_.Run(high, x + 1, X_);
             }
-        } else if (!FFlat) {
+        } else if (!Flat_) {
             // Columns are cut to -1..width, so a change of level is always vertical.
-            FColumns.Set(x, kMid | (high ? kLow : kHigh));
+            Columns_.Set(x, kMid | (high ? kLow : kHigh));
         }
-        FX = x;
-        FHigh = high;
+        X_ = x;
+        High_ = high;
     }
 
   private:
-    TTraceColumns& FColumns;
-    bool FFlat;
-    int32_t FX = 0;
-    bool FHigh = false;
+    TTraceColumns& Columns_;
+    bool Flat_;
+    int32_t X_ = 0;
+    bool High_ = false;
 };
 
 // Every case: cycle by cycle, skipping the cycles that only repeat the one before them. Used
@@ -209,38 +209,38 @@ void GatherByColumns(TTraceColumns& columns, const TTraceScale& scale, bool flat
 }  // namespace
 
 TTraceScale::TTraceScale(const TDiagramMetrics& m, int32_t repeatCycleSecs)
-    : FPixelsPerSec(m.PixelsPerSec), FWidth(m.Width), FCycle(repeatCycleSecs) {
-    if (FWidth <= 0 || !(FPixelsPerSec > 0.0f)) {
+    : PixelsPerSec_(m.PixelsPerSec), Width_(m.Width), Cycle_(repeatCycleSecs) {
+    if (Width_ <= 0 || !(PixelsPerSec_ > 0.0f)) {
         return;
     }
-    FFirstSec.resize(static_cast<size_t>(FWidth) + 1);
-    for (int32_t x = 0; x <= FWidth; ++x) {
-        int64_t t = static_cast<int64_t>(std::floor((x - 0.5) / FPixelsPerSec));
-        while (SecsToX(t, FPixelsPerSec) >= x) {
+    FirstSec_.resize(static_cast<size_t>(Width_) + 1);
+    for (int32_t x = 0; x <= Width_; ++x) {
+        int64_t t = static_cast<int64_t>(std::floor((x - 0.5) / PixelsPerSec_));
+        while (SecsToX(t, PixelsPerSec_) >= x) {
             --t;
         }
-        while (SecsToX(t, FPixelsPerSec) < x) {
+        while (SecsToX(t, PixelsPerSec_) < x) {
             ++t;
         }
-        FFirstSec[x] = t;
+        FirstSec_[x] = t;
     }
-    if (FCycle > 0) {
-        FCycles.resize(FFirstSec.size());
-        FRest.resize(FFirstSec.size());
-        for (size_t x = 0; x < FFirstSec.size(); ++x) {
-            FCycles[x] = FloorDiv(FFirstSec[x], FCycle);
-            FRest[x] = FFirstSec[x] - FCycles[x] * FCycle;
+    if (Cycle_ > 0) {
+        Cycles_.resize(FirstSec_.size());
+        Rest_.resize(FirstSec_.size());
+        for (size_t x = 0; x < FirstSec_.size(); ++x) {
+            Cycles_[x] = FloorDiv(FirstSec_[x], Cycle_);
+            Rest_[x] = FirstSec_[x] - Cycles_[x] * Cycle_;
         }
     }
 }
 
 int32_t TTraceScale::X(int64_t secs) const {
-    return static_cast<int32_t>(std::clamp<int64_t>(SecsToX(secs, FPixelsPerSec), -1, FWidth));
+    return static_cast<int32_t>(std::clamp<int64_t>(SecsToX(secs, PixelsPerSec_), -1, Width_));
 }
 
 TTraceScale::TSplitSecs TTraceScale::Split(int64_t secs) const {
-    const int64_t cycles = FloorDiv(secs, FCycle);
-    return {cycles, secs - cycles * FCycle};
+    const int64_t cycles = FloorDiv(secs, Cycle_);
+    return {cycles, secs - cycles * Cycle_};
 }
 
 void DrawTrace(TCanvas& canvas, const TTraceScale& scale, int32_t lowY, int32_t highY, int32_t on,

@@ -14,14 +14,14 @@ class TTraceScale {
   public:
     TTraceScale(const TDiagramMetrics& m, int32_t repeatCycleSecs);
 
-    int32_t Width() const { return FWidth; }
-    int64_t Cycle() const { return FCycle; }
+    int32_t Width() const { return Width_; }
+    int64_t Cycle() const { return Cycle_; }
     // Nothing can be drawn without columns or a positive scale.
-    bool Empty() const { return FFirstSec.empty(); }
+    bool Empty() const { return FirstSec_.empty(); }
     // The x of a second, cut to -1..width: pixels off the bitmap all look alike.
     int32_t X(int64_t secs) const;
     // The first second whose x reaches column x, for x in 0..width.
-    int64_t FirstSec(int32_t x) const { return FFirstSec[x]; }
+    int64_t FirstSec(int32_t x) const { return FirstSec_[x]; }
     // Seconds as whole cycles and a rest below one cycle (cycle > 0).
     struct TSplitSecs {
         int64_t Cycles = 0;
@@ -30,17 +30,17 @@ class TTraceScale {
     TSplitSecs Split(int64_t secs) const;
     // The first cycle k at which k x cycle + offset reaches column x (cycle > 0).
     int64_t FirstCycleAt(int32_t x, const TSplitSecs& offset) const {
-        return FCycles[x] - offset.Cycles + (FRest[x] > offset.Rest ? 1 : 0);
+        return Cycles_[x] - offset.Cycles + (Rest_[x] > offset.Rest ? 1 : 0);
     }
 
   private:
-    float FPixelsPerSec;
-    int32_t FWidth;
-    int64_t FCycle;
-    std::vector<int64_t> FFirstSec;
+    float PixelsPerSec_;
+    int32_t Width_;
+    int64_t Cycle_;
+    std::vector<int64_t> FirstSec_;
     // FFirstSec split into whole cycles and the rest, for a positive cycle.
-    std::vector<int64_t> FCycles;
-    std::vector<int64_t> FRest;
+    std::vector<int64_t> Cycles_;
+    std::vector<int64_t> Rest_;
 };
 
 // One relay's square wave over viewCycles cycles in the pen's colour: the pixels of drawing it

@@ -64,7 +64,7 @@ QString PendingFailuresText(const TSimulatedBenchLink& link) {
 }  // namespace
 
 TSimulatedBenchPanel::TSimulatedBenchPanel(QWidget* parent, TSimulatedBenchLink& link)
-    : QWidget(parent, Qt::Tool), Link(link) {
+    : QWidget(parent, Qt::Tool), Link_(link) {
     setWindowTitle(QStringLiteral("Simulated bench"));
     // Supplies on the left, boards and calls on the right: low enough for a small screen.
     auto* layout = new QHBoxLayout(this);
@@ -76,83 +76,83 @@ TSimulatedBenchPanel::TSimulatedBenchPanel(QWidget* parent, TSimulatedBenchLink&
     grid->addWidget(new QLabel(QStringLiteral("Relay"), supplies), 0, 2);
     for (int32_t i = 0; i < kRelayCount; ++i) {
         grid->addWidget(new QLabel(QStringLiteral("PS%1").arg(i + 1), supplies), i + 1, 0);
-        C.SupplyEdits[i] =
-            VoltsEdit(supplies, -kLargestSupplyV, kLargestSupplyV, 2, Link.SupplyV(i));
-        grid->addWidget(C.SupplyEdits[i], i + 1, 1);
-        C.RelayLabels[i] = new QLabel(supplies);
-        grid->addWidget(C.RelayLabels[i], i + 1, 2);
-        connect(C.SupplyEdits[i], &QDoubleSpinBox::valueChanged, this,
-                [this, i](double volts) { Link.SetSupplyV(i, volts); });
+        C_.SupplyEdits[i] =
+            VoltsEdit(supplies, -kLargestSupplyV, kLargestSupplyV, 2, Link_.SupplyV(i));
+        grid->addWidget(C_.SupplyEdits[i], i + 1, 1);
+        C_.RelayLabels[i] = new QLabel(supplies);
+        grid->addWidget(C_.RelayLabels[i], i + 1, 2);
+        connect(C_.SupplyEdits[i], &QDoubleSpinBox::valueChanged, this,
+                [this, i](double volts) { Link_.SetSupplyV(i, volts); });
     }
     const int noiseRow = kRelayCount + 1;
     grid->addWidget(new QLabel(QStringLiteral("Noise, peak at the supply"), supplies), noiseRow, 0,
                     1, 2);
-    C.NoiseEdit = VoltsEdit(supplies, 0, kLargestNoiseV, 4, Link.NoiseV());
-    grid->addWidget(C.NoiseEdit, noiseRow, 2);
+    C_.NoiseEdit = VoltsEdit(supplies, 0, kLargestNoiseV, 4, Link_.NoiseV());
+    grid->addWidget(C_.NoiseEdit, noiseRow, 2);
     grid->addWidget(new QLabel(QStringLiteral("Input offset at the A/D"), supplies), noiseRow + 1,
                     0, 1, 2);
-    C.OffsetEdit = VoltsEdit(supplies, -kLargestOffsetV, kLargestOffsetV, 4, Link.OffsetV());
-    grid->addWidget(C.OffsetEdit, noiseRow + 1, 2);
-    connect(C.NoiseEdit, &QDoubleSpinBox::valueChanged, this,
-            [this](double volts) { Link.SetNoiseV(volts); });
-    connect(C.OffsetEdit, &QDoubleSpinBox::valueChanged, this,
-            [this](double volts) { Link.SetOffsetV(volts); });
+    C_.OffsetEdit = VoltsEdit(supplies, -kLargestOffsetV, kLargestOffsetV, 4, Link_.OffsetV());
+    grid->addWidget(C_.OffsetEdit, noiseRow + 1, 2);
+    connect(C_.NoiseEdit, &QDoubleSpinBox::valueChanged, this,
+            [this](double volts) { Link_.SetNoiseV(volts); });
+    connect(C_.OffsetEdit, &QDoubleSpinBox::valueChanged, this,
+            [this](double volts) { Link_.SetOffsetV(volts); });
     layout->addWidget(supplies, 0, Qt::AlignTop);
 
     auto* boards = new QGroupBox(QStringLiteral("Boards"), this);
     auto* boardLayout = new QVBoxLayout(boards);
-    C.RelayBoardCheck = new QCheckBox(QStringLiteral("Relay board plugged in"), boards);
-    C.ADBoardCheck = new QCheckBox(QStringLiteral("A/D board plugged in"), boards);
+    C_.RelayBoardCheck = new QCheckBox(QStringLiteral("Relay board plugged in"), boards);
+    C_.ADBoardCheck = new QCheckBox(QStringLiteral("A/D board plugged in"), boards);
     for (const auto& [check, board] :
-         {std::pair{C.RelayBoardCheck, bbRelayBoard}, std::pair{C.ADBoardCheck, bbADBoard}}) {
-        check->setChecked(Link.BoardPlugged(board));
+         {std::pair{C_.RelayBoardCheck, bbRelayBoard}, std::pair{C_.ADBoardCheck, bbADBoard}}) {
+        check->setChecked(Link_.BoardPlugged(board));
         boardLayout->addWidget(check);
         connect(check, &QCheckBox::toggled, this,
-                [this, board](bool plugged) { Link.SetBoardPlugged(board, plugged); });
+                [this, board](bool plugged) { Link_.SetBoardPlugged(board, plugged); });
     }
     right->addWidget(boards);
 
     auto* calls = new QGroupBox(QStringLiteral("Device calls"), this);
     auto* callGrid = new QGridLayout(calls);
-    C.FailCallBox = new QComboBox(calls);
-    for (int32_t op = 0; op < Link.OperationCount(); ++op) {
-        C.FailCallBox->addItem(QString::fromStdString(Link.OperationName(op)));
+    C_.FailCallBox = new QComboBox(calls);
+    for (int32_t op = 0; op < Link_.OperationCount(); ++op) {
+        C_.FailCallBox->addItem(QString::fromStdString(Link_.OperationName(op)));
     }
-    C.FailCountEdit = new QSpinBox(calls);
-    C.FailCountEdit->setRange(1, kLargestFailCount);
-    C.FailCodeEdit = new QSpinBox(calls);
-    C.FailCodeEdit->setRange(0, std::numeric_limits<int>::max());
-    C.FailCodeEdit->setValue(kDefaultFailCode);
-    C.FailButton = new QPushButton(QStringLiteral("Fail"), calls);
-    C.ClearFailButton = new QPushButton(QStringLiteral("Clear"), calls);
+    C_.FailCountEdit = new QSpinBox(calls);
+    C_.FailCountEdit->setRange(1, kLargestFailCount);
+    C_.FailCodeEdit = new QSpinBox(calls);
+    C_.FailCodeEdit->setRange(0, std::numeric_limits<int>::max());
+    C_.FailCodeEdit->setValue(kDefaultFailCode);
+    C_.FailButton = new QPushButton(QStringLiteral("Fail"), calls);
+    C_.ClearFailButton = new QPushButton(QStringLiteral("Clear"), calls);
     callGrid->addWidget(new QLabel(QStringLiteral("Call"), calls), 0, 0);
-    callGrid->addWidget(C.FailCallBox, 0, 1, 1, 2);
+    callGrid->addWidget(C_.FailCallBox, 0, 1, 1, 2);
     callGrid->addWidget(new QLabel(QStringLiteral("Fail the next"), calls), 1, 0);
-    callGrid->addWidget(C.FailCountEdit, 1, 1);
+    callGrid->addWidget(C_.FailCountEdit, 1, 1);
     callGrid->addWidget(new QLabel(QStringLiteral("calls"), calls), 1, 2);
     callGrid->addWidget(new QLabel(QStringLiteral("with error"), calls), 2, 0);
-    callGrid->addWidget(C.FailCodeEdit, 2, 1);
+    callGrid->addWidget(C_.FailCodeEdit, 2, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(C.FailButton);
-    buttons->addWidget(C.ClearFailButton);
+    buttons->addWidget(C_.FailButton);
+    buttons->addWidget(C_.ClearFailButton);
     callGrid->addLayout(buttons, 3, 0, 1, 3);
-    C.FailuresLabel = new QLabel(calls);
+    C_.FailuresLabel = new QLabel(calls);
     // Wrapped, so a long order does not widen the window under the mouse.
-    C.FailuresLabel->setWordWrap(true);
-    callGrid->addWidget(C.FailuresLabel, 4, 0, 1, 3);
-    connect(C.FailButton, &QPushButton::clicked, this,
-            [this] { FailNextCalls(static_cast<uint32_t>(C.FailCountEdit->value())); });
-    connect(C.ClearFailButton, &QPushButton::clicked, this, [this] { FailNextCalls(0); });
+    C_.FailuresLabel->setWordWrap(true);
+    callGrid->addWidget(C_.FailuresLabel, 4, 0, 1, 3);
+    connect(C_.FailButton, &QPushButton::clicked, this,
+            [this] { FailNextCalls(static_cast<uint32_t>(C_.FailCountEdit->value())); });
+    connect(C_.ClearFailButton, &QPushButton::clicked, this, [this] { FailNextCalls(0); });
 
     callGrid->addWidget(new QLabel(QStringLiteral("Each call takes"), calls), 5, 0);
-    C.CallDelayEdit = new QSpinBox(calls);
-    C.CallDelayEdit->setRange(0, kLargestCallDelayMs);
-    C.CallDelayEdit->setSuffix(QStringLiteral(" ms"));
-    C.CallDelayEdit->setValue(static_cast<int>(Link.CallDelayMs()));
-    C.CallDelayEdit->setKeyboardTracking(false);
-    callGrid->addWidget(C.CallDelayEdit, 5, 1);
-    connect(C.CallDelayEdit, &QSpinBox::valueChanged, this,
-            [this](int ms) { Link.SetCallDelayMs(static_cast<uint32_t>(ms)); });
+    C_.CallDelayEdit = new QSpinBox(calls);
+    C_.CallDelayEdit->setRange(0, kLargestCallDelayMs);
+    C_.CallDelayEdit->setSuffix(QStringLiteral(" ms"));
+    C_.CallDelayEdit->setValue(static_cast<int>(Link_.CallDelayMs()));
+    C_.CallDelayEdit->setKeyboardTracking(false);
+    callGrid->addWidget(C_.CallDelayEdit, 5, 1);
+    connect(C_.CallDelayEdit, &QSpinBox::valueChanged, this,
+            [this](int ms) { Link_.SetCallDelayMs(static_cast<uint32_t>(ms)); });
     right->addWidget(calls);
     right->addStretch();
     layout->addLayout(right);
@@ -163,22 +163,23 @@ TSimulatedBenchPanel::TSimulatedBenchPanel(QWidget* parent, TSimulatedBenchLink&
 void TSimulatedBenchPanel::Refresh() {
     // Texts set only when they change: a poll that finds nothing new repaints nothing.
     for (int32_t i = 0; i < kRelayCount; ++i) {
-        const bool closed = Link.RelayClosed(i);
+        const bool closed = Link_.RelayClosed(i);
         const QString state = RelayStateText(closed);
-        if (C.RelayLabels[i]->text() != state) {
-            C.RelayLabels[i]->setText(state);
-            C.RelayLabels[i]->setStyleSheet(closed ? QString::fromLatin1(kClosedStyle) : QString());
+        if (C_.RelayLabels[i]->text() != state) {
+            C_.RelayLabels[i]->setText(state);
+            C_.RelayLabels[i]->setStyleSheet(closed ? QString::fromLatin1(kClosedStyle)
+                                                    : QString());
         }
     }
-    const QString failures = PendingFailuresText(Link);
-    if (C.FailuresLabel->text() != failures) {
-        C.FailuresLabel->setText(failures);
+    const QString failures = PendingFailuresText(Link_);
+    if (C_.FailuresLabel->text() != failures) {
+        C_.FailuresLabel->setText(failures);
     }
 }
 
 void TSimulatedBenchPanel::FailNextCalls(uint32_t count) {
-    Link.FailNext(C.FailCallBox->currentIndex(), static_cast<uint32_t>(C.FailCodeEdit->value()),
-                  count);
+    Link_.FailNext(C_.FailCallBox->currentIndex(), static_cast<uint32_t>(C_.FailCodeEdit->value()),
+                   count);
     Refresh();
 }
 

@@ -41,7 +41,7 @@ class TSimulatedBenchPanel : public QWidget {
     // A tool window of parent's, showing link's bench as it is now.
     TSimulatedBenchPanel(QWidget* parent, TSimulatedBenchLink& link);
 
-    const TSimulatedBenchPanelControls& Controls() const { return C; }
+    const TSimulatedBenchPanelControls& Controls() const { return C_; }
 
     // Shows the relays and the pending failures as the bench has them now.
     void Refresh();
@@ -49,8 +49,8 @@ class TSimulatedBenchPanel : public QWidget {
   private:
     void FailNextCalls(uint32_t count);
 
-    TSimulatedBenchLink& Link;
-    TSimulatedBenchPanelControls C;
+    TSimulatedBenchLink& Link_;
+    TSimulatedBenchPanelControls C_;
 };
 
 }  // namespace quillon

@@ -41,12 +41,12 @@ class TTimedBench final : public TSimulatedBench {
   public:
     using TSimulatedBench::TSimulatedBench;
     uint32_t ADC_GetScanV(uint32_t index, double* volts) override {
-        ScanTimes.Note();
+        ScanTimes_.Note();
         return TSimulatedBench::ADC_GetScanV(index, volts);
     }
 
   private:
-    TScanTimes ScanTimes;
+    TScanTimes ScanTimes_;
 };
 
 TThreadSleeper Sleeper;

@@ -15,59 +15,59 @@ constexpr uint16_t kUnpoweredWord = kAllRelaysOpen;
 
 TSimulatedBench::TSimulatedBench(const TSimulatorSettings& settings,
                                  const TPerformanceCounter& counter, TSleeper& sleeper)
-    : Settings(settings),
-      Counter(counter),
-      Sleeper(sleeper),
-      Outputs(settings.RelayBoard ? settings.RelayWord : kUnpoweredWord),
-      Noise(settings.Seed) {
+    : Settings_(settings),
+      Counter_(counter),
+      Sleeper_(sleeper),
+      Outputs_(settings.RelayBoard ? settings.RelayWord : kUnpoweredWord),
+      Noise_(settings.Seed) {
     // The bench has been standing like this for a while: every channel has settled.
-    const int64_t now = Counter.Count();
-    for (size_t relay = 0; relay < LevelAtSwitch.size(); ++relay) {
-        LevelAtSwitch[relay] = ClosedIn(Outputs, relay) ? 1 : 0;
-        SwitchCount[relay] = now;
+    const int64_t now = Counter_.Count();
+    for (size_t relay = 0; relay < LevelAtSwitch_.size(); ++relay) {
+        LevelAtSwitch_[relay] = ClosedIn(Outputs_, relay) ? 1 : 0;
+        SwitchCount_[relay] = now;
     }
 }
 
 void TSimulatedBench::SetSupplyV(size_t relay, double volts) {
-    Settings.SupplyV[relay] = volts;
+    Settings_.SupplyV[relay] = volts;
 }
 
 void TSimulatedBench::SetNoiseV(double volts) {
-    Settings.NoiseV = std::max(volts, 0.0);
+    Settings_.NoiseV = std::max(volts, 0.0);
 }
 
 void TSimulatedBench::SetOffsetV(double volts) {
-    Settings.OffsetV = volts;
+    Settings_.OffsetV = volts;
 }
 
 void TSimulatedBench::SetBoardPlugged(TSimBoard board, bool plugged) {
     if (board == sbADBoard) {
-        Settings.ADBoard = plugged;
+        Settings_.ADBoard = plugged;
         return;
     }
-    if (plugged != Settings.RelayBoard) {
-        Settings.RelayBoard = plugged;
-        Switch(plugged ? Settings.RelayWord : kUnpoweredWord);
+    if (plugged != Settings_.RelayBoard) {
+        Settings_.RelayBoard = plugged;
+        Switch(plugged ? Settings_.RelayWord : kUnpoweredWord);
     }
 }
 
 void TSimulatedBench::FailNext(TDeviceCall call, uint32_t code, uint32_t count) {
-    Failures[call] = {code, count};
+    Failures_[call] = {code, count};
 }
 
 bool TSimulatedBench::BoardPlugged(TSimBoard board) const {
-    return board == sbADBoard ? Settings.ADBoard : Settings.RelayBoard;
+    return board == sbADBoard ? Settings_.ADBoard : Settings_.RelayBoard;
 }
 
 bool TSimulatedBench::RelayClosed(size_t relay) const {
-    return ClosedIn(Outputs, relay);
+    return ClosedIn(Outputs_, relay);
 }
 
 bool TSimulatedBench::StartCall(TDeviceCall call, uint32_t& code) {
     if (CallDelayMs_ > 0) {
-        Sleeper.SleepMs(CallDelayMs_);
+        Sleeper_.SleepMs(CallDelayMs_);
     }
-    TFailOrder& order = Failures[call];
+    TFailOrder& order = Failures_[call];
     if (order.Count == 0) {
         return false;
     }
@@ -77,29 +77,29 @@ bool TSimulatedBench::StartCall(TDeviceCall call, uint32_t& code) {
 }
 
 bool TSimulatedBench::HasRelayBoard(uint32_t index) const {
-    return Settings.RelayBoard && index == kSimRelayIndex;
+    return Settings_.RelayBoard && index == kSimRelayIndex;
 }
 
 bool TSimulatedBench::HasADBoard(uint32_t index) const {
-    return Settings.ADBoard && index == kSimADIndex;
+    return Settings_.ADBoard && index == kSimADIndex;
 }
 
 double TSimulatedBench::Level(size_t relay, int64_t now) const {
-    const double target = ClosedIn(Outputs, relay) ? 1 : 0;
-    const double elapsed = std::max<double>(0, static_cast<double>(now - SwitchCount[relay])) /
-                           static_cast<double>(Counter.Frequency());
-    return target + (LevelAtSwitch[relay] - target) * std::exp(-elapsed / kSimSettleSecs);
+    const double target = ClosedIn(Outputs_, relay) ? 1 : 0;
+    const double elapsed = std::max<double>(0, static_cast<double>(now - SwitchCount_[relay])) /
+                           static_cast<double>(Counter_.Frequency());
+    return target + (LevelAtSwitch_[relay] - target) * std::exp(-elapsed / kSimSettleSecs);
 }
 
 void TSimulatedBench::Switch(uint16_t word) {
-    const int64_t now = Counter.Count();
-    for (size_t relay = 0; relay < LevelAtSwitch.size(); ++relay) {
-        if (ClosedIn(word, relay) != ClosedIn(Outputs, relay)) {
-            LevelAtSwitch[relay] = Level(relay, now);
-            SwitchCount[relay] = now;
+    const int64_t now = Counter_.Count();
+    for (size_t relay = 0; relay < LevelAtSwitch_.size(); ++relay) {
+        if (ClosedIn(word, relay) != ClosedIn(Outputs_, relay)) {
+            LevelAtSwitch_[relay] = Level(relay, now);
+            SwitchCount_[relay] = now;
         }
     }
-    Outputs = word;
+    Outputs_ = word;
 }
 
 uint32_t TSimulatedBench::GetDevices() {
@@ -107,8 +107,8 @@ uint32_t TSimulatedBench::GetDevices() {
     if (StartCall(dcGetDevices, code)) {
         return code;
     }
-    return (Settings.RelayBoard ? 1u << kSimRelayIndex : 0) |
-           (Settings.ADBoard ? 1u << kSimADIndex : 0);
+    return (Settings_.RelayBoard ? 1u << kSimRelayIndex : 0) |
+           (Settings_.ADBoard ? 1u << kSimADIndex : 0);
 }
 
 uint32_t TSimulatedBench::QueryDeviceInfo(uint32_t index, uint32_t* pid, void*, void*, void*,
@@ -147,7 +147,7 @@ uint32_t TSimulatedBench::DIO_ReadAll(uint32_t index, void* buffer) {
     if (buffer == nullptr) {
         return kErrorInvalidParameter;
     }
-    const uint32_t word = Outputs;
+    const uint32_t word = Outputs_;
     std::memcpy(buffer, &word, sizeof word);
     return 0;
 }
@@ -194,13 +194,13 @@ uint32_t TSimulatedBench::ADC_GetScanV(uint32_t index, double* volts) {
     if (volts == nullptr) {
         return kErrorInvalidParameter;
     }
-    const int64_t now = Counter.Count();
-    std::uniform_real_distribution<double> noise(-Settings.NoiseV, Settings.NoiseV);
+    const int64_t now = Counter_.Count();
+    std::uniform_real_distribution<double> noise(-Settings_.NoiseV, Settings_.NoiseV);
     for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-        const double supply = channel < kRelayCount ? Settings.SupplyV[channel] *
+        const double supply = channel < kRelayCount ? Settings_.SupplyV[channel] *
                                                           Level(static_cast<size_t>(channel), now)
                                                     : 0;
-        volts[channel] = (supply + noise(Noise)) / kADDivider + Settings.OffsetV;
+        volts[channel] = (supply + noise(Noise_)) / kADDivider + Settings_.OffsetV;
     }
     return 0;
 }

@@ -45,13 +45,13 @@ class TSimulatedBench : public TDeviceLibrary {
     // count of 0 cancels it.
     void FailNext(TDeviceCall call, uint32_t code, uint32_t count);
 
-    double SupplyV(size_t relay) const { return Settings.SupplyV[relay]; }
-    double NoiseV() const { return Settings.NoiseV; }
-    double OffsetV() const { return Settings.OffsetV; }
+    double SupplyV(size_t relay) const { return Settings_.SupplyV[relay]; }
+    double NoiseV() const { return Settings_.NoiseV; }
+    double OffsetV() const { return Settings_.OffsetV; }
     bool BoardPlugged(TSimBoard board) const;
     uint32_t CallDelayMs() const { return CallDelayMs_; }
-    uint32_t FailuresLeft(TDeviceCall call) const { return Failures[call].Count; }
-    uint32_t FailureCode(TDeviceCall call) const { return Failures[call].Code; }
+    uint32_t FailuresLeft(TDeviceCall call) const { return Failures_[call].Count; }
+    uint32_t FailureCode(TDeviceCall call) const { return Failures_[call].Code; }
     // As the board holds it: a relay of an unplugged board is open.
     bool RelayClosed(size_t relay) const;
 
@@ -80,15 +80,15 @@ class TSimulatedBench : public TDeviceLibrary {
     // Sets the outputs; a relay that changes starts settling from where its channel is.
     void Switch(uint16_t word);
 
-    TSimulatorSettings Settings;
-    const TPerformanceCounter& Counter;
-    TSleeper& Sleeper;
-    uint16_t Outputs;
+    TSimulatorSettings Settings_;
+    const TPerformanceCounter& Counter_;
+    TSleeper& Sleeper_;
+    uint16_t Outputs_;
     uint32_t CallDelayMs_ = 0;
-    std::array<double, kRelayCount> LevelAtSwitch{};
-    std::array<int64_t, kRelayCount> SwitchCount{};
-    std::array<TFailOrder, kDeviceCallCount> Failures{};
-    std::mt19937_64 Noise;
+    std::array<double, kRelayCount> LevelAtSwitch_{};
+    std::array<int64_t, kRelayCount> SwitchCount_{};
+    std::array<TFailOrder, kDeviceCallCount> Failures_{};
+    std::mt19937_64 Noise_;
 };
 
 }  // namespace quillon

@@ -13,25 +13,25 @@ static TFakeCall Called(TDeviceCall operation, uint32_t index = 0) {
 }
 
 void TFakeDeviceLibrary::AddDevice(uint32_t index, uint32_t pid, uint32_t readBack) {
-    Devices[index] = {pid, readBack};
+    Devices_[index] = {pid, readBack};
 }
 
 void TFakeDeviceLibrary::SetReadBack(uint32_t index, uint32_t word) {
-    Devices.at(index).ReadBack = word;
+    Devices_.at(index).ReadBack = word;
 }
 
 uint32_t TFakeDeviceLibrary::ReadBack(uint32_t index) const {
-    return Devices.at(index).ReadBack;
+    return Devices_.at(index).ReadBack;
 }
 
 void TFakeDeviceLibrary::FailCall(TDeviceCall call, uint32_t nth, uint32_t code, uint32_t count) {
     for (uint32_t n = nth; n < nth + count; ++n) {
-        Failures[{call, n}] = code;
+        Failures_[{call, n}] = code;
     }
 }
 
 uint32_t TFakeDeviceLibrary::CallCount(TDeviceCall call) const {
-    return Counts[call];
+    return Counts_[call];
 }
 
 std::vector<TFakeCall> TFakeDeviceLibrary::CallsOf(TDeviceCall call) const {
@@ -45,10 +45,10 @@ std::vector<TFakeCall> TFakeDeviceLibrary::CallsOf(TDeviceCall call) const {
 }
 
 uint32_t TFakeDeviceLibrary::Record(TFakeCall call) {
-    const uint32_t nth = ++Counts[call.Call];
+    const uint32_t nth = ++Counts_[call.Call];
     Log.push_back(std::move(call));
-    const auto failure = Failures.find({Log.back().Call, nth});
-    return failure == Failures.end() ? 0 : failure->second;
+    const auto failure = Failures_.find({Log.back().Call, nth});
+    return failure == Failures_.end() ? 0 : failure->second;
 }
 
 uint32_t TFakeDeviceLibrary::GetDevices() {
@@ -56,7 +56,7 @@ uint32_t TFakeDeviceLibrary::GetDevices() {
         return code;
     }
     uint32_t mask = 0;
-    for (const auto& [index, device] : Devices) {
+    for (const auto& [index, device] : Devices_) {
         mask |= 1u << index;
     }
     return mask;
@@ -68,8 +68,8 @@ uint32_t TFakeDeviceLibrary::QueryDeviceInfo(uint32_t index, uint32_t* pid, void
         *pid = kJunkWord;
         return code;
     }
-    const auto device = Devices.find(index);
-    if (device == Devices.end()) {
+    const auto device = Devices_.find(index);
+    if (device == Devices_.end()) {
         return kErrorDeviceNotConnected;
     }
     *pid = device->second.Pid;
@@ -80,7 +80,7 @@ uint32_t TFakeDeviceLibrary::Kestrix_CloseDevice(uint32_t index) {
     if (const uint32_t code = Record(Called(dcCloseDevice, index))) {
         return code;
     }
-    return Devices.count(index) ? 0 : kErrorDeviceNotConnected;
+    return Devices_.count(index) ? 0 : kErrorDeviceNotConnected;
 }
 
 uint32_t TFakeDeviceLibrary::DIO_ReadAll(uint32_t index, void* buffer) {
@@ -88,8 +88,8 @@ uint32_t TFakeDeviceLibrary::DIO_ReadAll(uint32_t index, void* buffer) {
         std::memcpy(buffer, &kJunkWord, sizeof kJunkWord);
         return code;
     }
-    const auto device = Devices.find(index);
-    if (device == Devices.end()) {
+    const auto device = Devices_.find(index);
+    if (device == Devices_.end()) {
         return kErrorDeviceNotConnected;
     }
     std::memcpy(buffer, &device->second.ReadBack, sizeof device->second.ReadBack);
@@ -102,8 +102,8 @@ uint32_t TFakeDeviceLibrary::DIO_WriteAll(uint32_t index, void* buffer) {
     if (const uint32_t code = Record(call)) {
         return code;
     }
-    const auto device = Devices.find(index);
-    if (device == Devices.end()) {
+    const auto device = Devices_.find(index);
+    if (device == Devices_.end()) {
         return kErrorDeviceNotConnected;
     }
     device->second.ReadBack = call.Word;
@@ -117,7 +117,7 @@ uint32_t TFakeDeviceLibrary::ADC_SetConfig(uint32_t index, uint8_t* block, uint3
     if (const uint32_t code = Record(call)) {
         return code;
     }
-    return Devices.count(index) ? 0 : kErrorDeviceNotConnected;
+    return Devices_.count(index) ? 0 : kErrorDeviceNotConnected;
 }
 
 uint32_t TFakeDeviceLibrary::ADC_GetScanV(uint32_t index, double* volts) {
@@ -127,7 +127,7 @@ uint32_t TFakeDeviceLibrary::ADC_GetScanV(uint32_t index, double* volts) {
         }
         return code;
     }
-    if (!Devices.count(index)) {
+    if (!Devices_.count(index)) {
         return kErrorDeviceNotConnected;
     }
     std::copy(Scan.begin(), Scan.end(), volts);

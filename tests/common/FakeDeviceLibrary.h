@@ -62,9 +62,9 @@ class TFakeDeviceLibrary final : public TDeviceLibrary {
     // Logs the call and gives the code it is to fail with, 0 when it is to succeed.
     uint32_t Record(TFakeCall call);
 
-    std::map<uint32_t, TDevice> Devices;
-    std::map<std::pair<TDeviceCall, uint32_t>, uint32_t> Failures;
-    std::array<uint32_t, kDeviceCallCount> Counts{};
+    std::map<uint32_t, TDevice> Devices_;
+    std::map<std::pair<TDeviceCall, uint32_t>, uint32_t> Failures_;
+    std::array<uint32_t, kDeviceCallCount> Counts_{};
 };
 
 }  // namespace quillon

@@ -26,16 +26,16 @@ class TFakeCounter final : public TPerformanceCounter {
 // Waits on the fake counter: a slow call moves it on by the time it takes. Keeps the waits.
 class TFakeSleeper final : public TSleeper {
   public:
-    explicit TFakeSleeper(TFakeCounter& counter) : Counter(counter) {}
+    explicit TFakeSleeper(TFakeCounter& counter) : Counter_(counter) {}
     void SleepMs(uint32_t ms) override {
-        Counter.AdvanceSeconds(ms / 1000.0);
+        Counter_.AdvanceSeconds(ms / 1000.0);
         Waits.push_back(ms);
     }
 
     std::vector<uint32_t> Waits;
 
   private:
-    TFakeCounter& Counter;
+    TFakeCounter& Counter_;
 };
 
 // A local clock set by the test.

@@ -14,13 +14,13 @@ namespace quillon {
 // when disabled, as a late tick from the message queue would.
 class TManualTimer final : public TTimer {
   public:
-    explicit TManualTimer(std::function<void()> onTimer) : OnTimer(std::move(onTimer)) {}
+    explicit TManualTimer(std::function<void()> onTimer) : OnTimer_(std::move(onTimer)) {}
     bool Enabled() const override { return Enabled_; }
     void SetEnabled(bool enabled) override { Enabled_ = enabled; }
-    void Fire() { OnTimer(); }
+    void Fire() { OnTimer_(); }
 
   private:
-    std::function<void()> OnTimer;
+    std::function<void()> OnTimer_;
     bool Enabled_ = false;
 };
 
@@ -30,14 +30,14 @@ class TManualTimers {
     TTimerFactory Factory() {
         return [this](int intervalMs, std::function<void()> onTimer) {
             auto timer = std::make_unique<TManualTimer>(std::move(onTimer));
-            ByInterval[intervalMs] = timer.get();
+            ByInterval_[intervalMs] = timer.get();
             return timer;
         };
     }
 
     TManualTimer& At(int intervalMs) const {
-        const auto found = ByInterval.find(intervalMs);
-        if (found == ByInterval.end()) {
+        const auto found = ByInterval_.find(intervalMs);
+        if (found == ByInterval_.end()) {
             throw std::logic_error("no timer of " + std::to_string(intervalMs) + " ms");
         }
         return *found->second;
@@ -47,7 +47,7 @@ class TManualTimers {
     TManualTimer& RecoverTime() const { return At(1000); }
 
   private:
-    std::map<int, TManualTimer*> ByInterval;
+    std::map<int, TManualTimer*> ByInterval_;
 };
 
 }  // namespace quillon

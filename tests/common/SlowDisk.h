@@ -16,7 +16,7 @@ namespace quillon {
 // disk is held. It notes how many flushes began and ended, and on which threads.
 class TSlowDisk {
   public:
-    explicit TSlowDisk(std::chrono::milliseconds delay) : Delay(delay) {}
+    explicit TSlowDisk(std::chrono::milliseconds delay) : Delay_(delay) {}
 
     // The opener of a daily CSV file whose files lie on this disk.
     static TCsvFileOpener Opener(std::shared_ptr<TSlowDisk> disk) {
@@ -26,67 +26,67 @@ class TSlowDisk {
     }
 
     void Hold() {
-        const std::lock_guard guard(Lock);
-        Held = true;
+        const std::lock_guard guard(Lock_);
+        Held_ = true;
     }
     void Release() {
         {
-            const std::lock_guard guard(Lock);
-            Held = false;
+            const std::lock_guard guard(Lock_);
+            Held_ = false;
         }
-        Changed.notify_all();
+        Changed_.notify_all();
     }
     int FlushesBegun() const {
-        const std::lock_guard guard(Lock);
-        return Begun;
+        const std::lock_guard guard(Lock_);
+        return Begun_;
     }
     int FlushesEnded() const {
-        const std::lock_guard guard(Lock);
-        return Ended;
+        const std::lock_guard guard(Lock_);
+        return Ended_;
     }
     std::set<std::thread::id> FlushThreads() const {
-        const std::lock_guard guard(Lock);
-        return Threads;
+        const std::lock_guard guard(Lock_);
+        return Threads_;
     }
 
   private:
     class TStream final : public TDFileStream {
       public:
         TStream(const std::string& path, std::shared_ptr<TSlowDisk> disk)
-            : TDFileStream(path, dfCreate | dfRead | dfWrite), Disk(std::move(disk)) {}
+            : TDFileStream(path, dfCreate | dfRead | dfWrite), Disk_(std::move(disk)) {}
         bool FlushData() override {
-            Disk->Begin();
+            Disk_->Begin();
             const bool flushed = TDFileStream::FlushData();
-            Disk->End();
+            Disk_->End();
             return flushed;
         }
 
       private:
-        std::shared_ptr<TSlowDisk> Disk;
+        std::shared_ptr<TSlowDisk> Disk_;
     };
 
     void Begin() {
         {
-            const std::lock_guard guard(Lock);
-            ++Begun;
-            Threads.insert(std::this_thread::get_id());
+            const std::lock_guard guard(Lock_);
+            ++Begun_;
+            Threads_.insert(std::this_thread::get_id());
         }
-        std::this_thread::sleep_for(Delay);  // the slow disk itself
-        std::unique_lock guard(Lock);
-        Changed.wait(guard, [this] { return !Held; });
+        std::this_thread::sleep_for(Delay_);  // the slow disk itself
+        std::unique_lock guard(Lock_);
+        Changed_.wait(guard, [this] { return !Held_; });
     }
     void End() {
-        const std::lock_guard guard(Lock);
-        ++Ended;
+        const std::lock_guard guard(Lock_);
+        ++Ended_;
     }
 
-    const std::chrono::milliseconds Delay;
-    mutable std::mutex Lock;
-    std::condition_variable Changed;
-    bool Held = false;
-    int Begun = 0;
-    int Ended = 0;
-    std::set<std::thread::id> Threads;
+    const std::chrono::milliseconds Delay_;
+    mutable std::mutex Lock_;
+    std::condition_variable Changed_;
+    bool Held_ = false;
+    int Begun_ = 0;
+    int Ended_ = 0;
+    std::set<std::thread::id> Threads_;
 };
 
 }  // namespace quillon

@@ -16,26 +16,26 @@ namespace {
 class TManualCounter final : public TPerformanceCounter {
   public:
     int64_t Frequency() const override { return 10'000'000; }
-    int64_t Count() const override { return Now; }
-    void AdvanceSecs(double secs) { Now += std::llround(secs * 1e7); }
+    int64_t Count() const override { return Now_; }
+    void AdvanceSecs(double secs) { Now_ += std::llround(secs * 1e7); }
 
   private:
-    int64_t Now = 123'456'789;
+    int64_t Now_ = 123'456'789;
 };
 
 // Waiting moves the counter on by the time waited, as the real clock would.
 class TCounterSleeper final : public TSleeper {
   public:
-    explicit TCounterSleeper(TManualCounter& counter) : Counter(counter) {}
+    explicit TCounterSleeper(TManualCounter& counter) : Counter_(counter) {}
     void SleepMs(uint32_t ms) override {
-        Counter.AdvanceSecs(ms / 1000.0);
+        Counter_.AdvanceSecs(ms / 1000.0);
         Waits.push_back(ms);
     }
 
     std::vector<uint32_t> Waits;
 
   private:
-    TManualCounter& Counter;
+    TManualCounter& Counter_;
 };
 
 class SimulatedBenchTest : public testing::Test {

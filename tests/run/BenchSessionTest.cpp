@@ -62,14 +62,14 @@ class TFakeRunWindow final : public TRunWindow {
 class TSoonCalls {
   public:
     void Post(std::function<void()> call) {
-        const std::lock_guard guard(Lock);
-        Calls.push_back(std::move(call));
+        const std::lock_guard guard(Lock_);
+        Calls_.push_back(std::move(call));
     }
     void RunAll() {
         std::vector<std::function<void()>> calls;
         {
-            const std::lock_guard guard(Lock);
-            calls.swap(Calls);
+            const std::lock_guard guard(Lock_);
+            calls.swap(Calls_);
         }
         for (const auto& call : calls) {
             call();
@@ -77,8 +77,8 @@ class TSoonCalls {
     }
 
   private:
-    std::mutex Lock;
-    std::vector<std::function<void()>> Calls;
+    std::mutex Lock_;
+    std::vector<std::function<void()>> Calls_;
 };
 
 // A session without any window on a device library (the scripted fake unless a test gives

@@ -16,21 +16,21 @@ using TSecs = std::vector<int32_t>;
 // Counts the events of one type a widget receives.
 class TEventCounter : public QObject {
   public:
-    TEventCounter(QWidget& widget, QEvent::Type type) : Type(type) {
+    TEventCounter(QWidget& widget, QEvent::Type type) : Type_(type) {
         widget.installEventFilter(this);
     }
     int Count = 0;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == Type) {
+        if (event->type() == Type_) {
             ++Count;
         }
         return false;
     }
 
   private:
-    QEvent::Type Type;
+    QEvent::Type Type_;
 };
 
 // The start-up window (diagram 785 x 200, six relays, 1800 s across: about 2.3 s a pixel) on

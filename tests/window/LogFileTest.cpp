@@ -130,11 +130,13 @@ TEST_F(LogFileTest, AfterFailedRowsTheNextRowSaysLoggingResumedAndHowManyWereLos
         RunCycle();
         ASSERT_TRUE(F().WaitLogWritten());
         Tick();
-        // The line names the file; its tooltip has the whole path.
+        // The line names the file; its tooltip has the whole path first, and the events
+        // file's own trouble after it when that file failed too.
         EXPECT_EQ(USBReport(),
                   "Error writing log file Log 2024.03.14.csv: " + SystemErrorText(EFBIG));
-        EXPECT_EQ(C().USBReportLabel->toolTip().toStdString(),
-                  "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
+        const std::string whole =
+            "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
+        EXPECT_EQ(C().USBReportLabel->toolTip().toStdString().substr(0, whole.size()), whole);
     }
     RunCycle();
     ASSERT_TRUE(F().WaitLogWritten());
@@ -232,29 +234,29 @@ class TTrackedFiles {
         };
     }
     std::set<std::string> Open() const {
-        const std::lock_guard guard(Lock);
-        return Paths;
+        const std::lock_guard guard(Lock_);
+        return Paths_;
     }
 
   private:
     class TStream final : public TDFileStream {
       public:
         TStream(const std::string& path, std::shared_ptr<TTrackedFiles> files)
-            : TDFileStream(path, dfCreate | dfRead | dfWrite), Files(std::move(files)) {
-            const std::lock_guard guard(Files->Lock);
-            Files->Paths.insert(path);
+            : TDFileStream(path, dfCreate | dfRead | dfWrite), Files_(std::move(files)) {
+            const std::lock_guard guard(Files_->Lock_);
+            Files_->Paths_.insert(path);
         }
         ~TStream() override {
-            const std::lock_guard guard(Files->Lock);
-            Files->Paths.erase(FileName());
+            const std::lock_guard guard(Files_->Lock_);
+            Files_->Paths_.erase(FileName());
         }
 
       private:
-        std::shared_ptr<TTrackedFiles> Files;
+        std::shared_ptr<TTrackedFiles> Files_;
     };
 
-    mutable std::mutex Lock;
-    std::set<std::string> Paths;
+    mutable std::mutex Lock_;
+    std::set<std::string> Paths_;
 };
 
 // Midnight falls between two log points: the next row and the next event begin the new day's

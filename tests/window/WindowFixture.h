@@ -32,25 +32,25 @@ namespace quillon {
 // handlers reach, so a test can arrange a case and read what the handlers did.
 class TMainFormProbe {
   public:
-    explicit TMainFormProbe(TMainForm& form) : Form(form) {}
+    explicit TMainFormProbe(TMainForm& form) : Form_(form) {}
 
-    TBenchSession& Session() const { return Form.Session_; }
-    TTestPlan& Settings() const { return TBenchSessionProbe(Form.Session_).Plan(); }
-    TBenchState& Bench() const { return TBenchSessionProbe(Form.Session_).Bench(); }
-    TRunState& Run() const { return TBenchSessionProbe(Form.Session_).Run(); }
-    float TickPeriod() const { return TBenchSessionProbe(Form.Session_).TickPeriod(); }
-    int64_t HalfSecondTicks() const { return TBenchSessionProbe(Form.Session_).HalfSecondTicks(); }
-    TTintProgress& ProgressBar() const { return *Form.ProgressBar_; }
-    const TDiagramView& Diagram() const { return Form.Diagram_->View(); }
-    TDiagramWidget& DiagramWidget() const { return *Form.Diagram_; }
-    void CheckPlan() const { Form.CheckPlan(); }
-    void GoButtonClick() const { Form.GoButtonClick(); }
-    void RedetectButtonClick() const { Form.RedetectButtonClick(); }
+    TBenchSession& Session() const { return Form_.Session_; }
+    TTestPlan& Settings() const { return TBenchSessionProbe(Form_.Session_).Plan(); }
+    TBenchState& Bench() const { return TBenchSessionProbe(Form_.Session_).Bench(); }
+    TRunState& Run() const { return TBenchSessionProbe(Form_.Session_).Run(); }
+    float TickPeriod() const { return TBenchSessionProbe(Form_.Session_).TickPeriod(); }
+    int64_t HalfSecondTicks() const { return TBenchSessionProbe(Form_.Session_).HalfSecondTicks(); }
+    TTintProgress& ProgressBar() const { return *Form_.ProgressBar_; }
+    const TDiagramView& Diagram() const { return Form_.Diagram_->View(); }
+    TDiagramWidget& DiagramWidget() const { return *Form_.Diagram_; }
+    void CheckPlan() const { Form_.CheckPlan(); }
+    void GoButtonClick() const { Form_.GoButtonClick(); }
+    void RedetectButtonClick() const { Form_.RedetectButtonClick(); }
     // Waits until the log's writer has handled every row posted so far; false after 10 s.
-    bool WaitLogWritten() const { return Form.Session_.WaitWritten(std::chrono::seconds(10)); }
+    bool WaitLogWritten() const { return Form_.Session_.WaitWritten(std::chrono::seconds(10)); }
 
   private:
-    TMainForm& Form;
+    TMainForm& Form_;
 };
 
 constexpr uint32_t kRelayBoardIndex = 0;

@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "app/WindowPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 // A screen smaller than the window's start size: sides are held to it, but never below the
 // least that shows the control panel (the window's minimum width, the panel's height).
-TEST(WindowPlacement, OnAScreenSmallerThanTheWindowSidesKeepTheirLeast) {
+TEST(WindowPlace, OnAScreenSmallerThanTheWindowSidesKeepTheirLeast) {
     const QList<QRect> small = {QRect(0, 0, 640, 480)};
     struct Case {
         std::optional<int32_t> width, height;
@@ -30,15 +30,15 @@ TEST(WindowPlacement, OnAScreenSmallerThanTheWindowSidesKeepTheirLeast) {
         {800, 200, {785, 513}},
     };
     for (const Case& c : cases) {
-        const TWindowPlacement placement = PlaceWindow({c.width, c.height, 0, 0}, small);
-        EXPECT_EQ(placement.ClientSize, c.expected)
+        const TWindowPlace place = PlaceWindow({c.width, c.height, 0, 0}, small);
+        EXPECT_EQ(QSize(place.ClientWidth, place.ClientHeight), c.expected)
             << c.width.value_or(-1) << " x " << c.height.value_or(-1);
     }
 }
 
 // Screens left of or above the primary one have negative coordinates; a place there is kept.
 // A place needs both edges: one alone centres the window on the primary screen.
-TEST(WindowPlacement, PlacesOnScreensAtNegativeCoordinatesAndNeedsBothEdges) {
+TEST(WindowPlace, PlacesOnScreensAtNegativeCoordinatesAndNeedsBothEdges) {
     const QList<QRect> areas = {QRect(0, 0, 1920, 1040), QRect(-1280, -200, 1280, 1024)};
     const QPoint centred = QRect(0, 0, 1920, 1040).center() - QRect(0, 0, 785, 513).center();
     struct Case {
@@ -51,11 +51,10 @@ TEST(WindowPlacement, PlacesOnScreensAtNegativeCoordinatesAndNeedsBothEdges) {
         {300, std::nullopt, centred}, {std::nullopt, 300, centred},
     };
     for (const Case& c : cases) {
-        const TWindowPlacement placement =
-            PlaceWindow({std::nullopt, std::nullopt, c.left, c.top}, areas);
-        EXPECT_EQ(placement.Position, c.expected)
+        const TWindowPlace place = PlaceWindow({std::nullopt, std::nullopt, c.left, c.top}, areas);
+        EXPECT_EQ(QPoint(place.Left, place.Top), c.expected)
             << c.left.value_or(-1) << ", " << c.top.value_or(-1);
-        EXPECT_EQ(placement.ClientSize, QSize(785, 513));
+        EXPECT_EQ(QSize(place.ClientWidth, place.ClientHeight), QSize(785, 513));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "app/WindowPlace.h"
 
 #include <algorithm>
 
@@ -24,21 +24,26 @@ int32_t HeldSide(std::optional<int32_t> stored, int32_t least, int32_t start, in
     return std::min(*stored, std::max(area, least));
 }
 
-QSize HeldSize(const TStoredPlace& stored, const QRect& area) {
+QSize HeldSize(const TStoredWindowPlace& stored, const QRect& area) {
     return {HeldSide(stored.ClientWidth, kLeastWidth, kClientWidth, area.width()),
             HeldSide(stored.ClientHeight, kLeastHeight, kClientHeight, area.height())};
 }
 
+// The client size and the top-left corner as a place.
+TWindowPlace Place(QSize size, QPoint corner) {
+    return {size.width(), size.height(), corner.x(), corner.y()};
+}
+
 }  // namespace
 
-TWindowPlacement PlaceWindow(const TStoredPlace& stored, const QList<QRect>& areas) {
+TWindowPlace PlaceWindow(const TStoredWindowPlace& stored, const QList<QRect>& areas) {
     if (stored.Left && stored.Top) {
         const QPoint corner(*stored.Left, *stored.Top);
         for (const QRect& area : areas) {
             if (area.contains(corner)) {
                 const QSize size = HeldSize(stored, area);
                 if (area.contains(QRect(corner, size))) {
-                    return {size, corner};
+                    return Place(size, corner);
                 }
                 break;
             }
@@ -46,13 +51,13 @@ TWindowPlacement PlaceWindow(const TStoredPlace& stored, const QList<QRect>& are
     }
     const QRect primary = areas.isEmpty() ? QRect() : areas.front();
     const QSize size = HeldSize(stored, primary);
-    return {size, primary.center() - QRect(QPoint(), size).center()};
+    return Place(size, primary.center() - QRect(QPoint(), size).center());
 }
 
-TWindowPlace PlaceToSave(const TStoredPlace& stored, const TWindowPlacement& given,
+TWindowPlace PlaceToSave(const TStoredWindowPlace& stored, const TWindowPlace& given,
                          QSize clientSize, QPoint position) {
     TWindowPlace place{clientSize.width(), clientSize.height(), position.x(), position.y()};
-    if (clientSize == given.ClientSize) {
+    if (clientSize == QSize(given.ClientWidth, given.ClientHeight)) {
         if (Usable(stored.ClientWidth, kLeastWidth)) {
             place.ClientWidth = *stored.ClientWidth;
         }
@@ -60,7 +65,7 @@ TWindowPlace PlaceToSave(const TStoredPlace& stored, const TWindowPlacement& giv
             place.ClientHeight = *stored.ClientHeight;
         }
     }
-    if (position == given.Position && stored.Left && stored.Top) {
+    if (position == QPoint(given.Left, given.Top) && stored.Left && stored.Top) {
         place.Left = *stored.Left;
         place.Top = *stored.Top;
     }
