@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/MainFormControls.h"
 #include "app/QtTimer.h"
 #include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
@@ -25,6 +24,7 @@
 #include "run/RunWindow.h"
 #include "support/TintProgresses.h"
 #include "ui/DiagramWidget.h"
+#include "ui/MainFormControls.h"
 #include "ui/TableFeed.h"
 
 namespace quillon {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/MainFormControls.h"
+#include "ui/MainFormControls.h"
 
 namespace quillon {
 

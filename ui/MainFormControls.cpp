@@ -1,4 +1,4 @@
-#include "app/MainFormControls.h"
+#include "ui/MainFormControls.h"
 
 namespace quillon {
 
