@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/AboutBox.h"
 #include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
@@ -47,6 +48,7 @@ TMainForm::TMainForm(TMainFormServices services)
     C = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
+    AddAboutKey(*this);
 }
 
 TMainForm::~TMainForm() {
