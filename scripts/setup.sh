@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
     # from its SVG (librsvg2-bin) with its .ico (icoutils, which also reads the program's
     # version resource).
     packages+=(dpkg-dev lintian desktop-file-utils appstream nsis librsvg2-bin icoutils)
+    # xprop reads the window's icon.
+    packages+=(x11-utils)
 fi
 
 missing=()
