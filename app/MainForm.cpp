@@ -141,7 +141,7 @@ void TMainForm::CheckPlan() {
     CorrectDragTime->SetEnabled(!valid);
     if (valid && Settings.SettingsDirty) {
         const bool saved = SaveAllSettings(Services_.Registry, Settings,
-                                           TWindowPlace{width(), height(), x(), y()});
+                                           PlaceToSave(StoredPlace_, Placed_, size(), pos()));
         if (saved && TestTime->Enabled()) {
             Recorder.SettingsSaved(Settings);
         }
@@ -193,8 +193,11 @@ void TMainForm::RequestDiagramRepaint() {
 
 void TMainForm::RequestTableRepaint() {
     const bool running = TestTime->Enabled();
-    std::optional<TTableTexts> texts = TableFeed.Request(
-        Settings, running, Run.Readings, running ? Services_.Counter.Count() : 0, Services_.Locale);
+    const TMeasuredVolts readings =
+        Run.ReadingsMeasured ? TMeasuredVolts(Run.Readings) : std::nullopt;
+    std::optional<TTableTexts> texts =
+        TableFeed.Request(Settings, running, Run.Halted, readings,
+                          running ? Services_.Counter.Count() : 0, Services_.Locale);
     if (texts) {
         C.TimePaint->RequestRepaint(std::move(*texts));
     }
@@ -253,10 +256,10 @@ void TMainForm::PlaceOnScreen() {
     for (const QScreen* screen : QGuiApplication::screens()) {
         areas.push_back(screen->availableGeometry());
     }
-    const TWindowPlacement placement = PlaceWindow(StoredPlace_, areas);
-    resize(placement.ClientSize);
+    Placed_ = PlaceWindow(StoredPlace_, areas);
+    resize(Placed_.ClientSize);
     LayOut(width(), height());
-    move(placement.Position);
+    move(Placed_.Position);
 }
 
 }  // namespace quillon

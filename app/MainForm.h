@@ -27,6 +27,7 @@
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunWindow.h"
+#include "run/StatusLine.h"
 #include "support/TintProgresses.h"
 #include "ui/DiagramWidget.h"
 #include "ui/TableFeed.h"
@@ -115,6 +116,7 @@ class TMainForm : public QWidget,
     // not be written.
     void CloseLog();
     void ReportLater(const std::string& message);
+    void ShowUSBReport();
     // Places the panel, its report labels, the progress bar and the diagram for a client size.
     void LayOut(int clientWidth, int clientHeight);
     // Sizes and places the window on a screen from what the settings load stored.
@@ -183,8 +185,11 @@ class TMainForm : public QWidget,
     bool GoButtonPauses_ = false;
     // Rows of the log and the events file go to the disk on the writer's thread.
     std::unique_ptr<TCsvWriter> LogWriter;
-    // The window's size and place as the settings load found them.
+    // What USBReportLabel says.
+    TStatusLine USBReport_;
+    // The window's size and place as the settings load found them, and as given from them.
     TStoredPlace StoredPlace_;
+    TWindowPlacement Placed_;
 };
 
 }  // namespace quillon

@@ -28,7 +28,12 @@ void TMainForm::SetProcessReport(const std::string& text) {
 }
 
 void TMainForm::SetUSBReport(const std::string& text) {
-    C.USBReportLabel->SetCaption(text);
+    USBReport_.Set(text);
+    ShowUSBReport();
+}
+
+void TMainForm::ShowUSBReport() {
+    C.USBReportLabel->SetCaption(USBReport_.Shown(), USBReport_.Whole());
 }
 
 void TMainForm::SetCompletedText(const std::string& text) {
@@ -116,6 +121,7 @@ void TMainForm::WriteLogRow() {
         row.TarV[i] = Settings.Plan[i].TarV;
         row.Readings[i] = Run.Readings[i];
     }
+    row.ReadingsMeasured = Run.ReadingsMeasured;
     row.RelayOut = Bench.RelayOut;
     row.CountdownTotalSecs = Settings.CountdownTotalSecs;
     row.OverallLeftSecs = Run.OverallLeftSecs;
@@ -132,11 +138,16 @@ void TMainForm::ShowLogReport() {
     if (reports.empty()) {
         return;
     }
-    SetUSBReport(reports.back().Text);
     for (const TCsvReport& report : reports) {
-        Recorder.FileReported(report.File == kEventsFileIndex ? rfEvents : rfLog, report.Written,
-                              report.Text);
+        const bool events = report.File == kEventsFileIndex;
+        if (events) {
+            USBReport_.SetEventsReport(report.Report.Text, report.Report.Detail);
+        } else {
+            USBReport_.Set(report.Report.Text, report.Report.Detail);
+        }
+        Recorder.FileReported(events ? rfEvents : rfLog, report.Written, report.Report.Detail);
     }
+    ShowUSBReport();
 }
 
 void TMainForm::Record(const TRunEvent& event) {

@@ -39,6 +39,9 @@ static QIcon ProgramIcon() {
 
 int main(int argc, char** argv) {
     TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
+    // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up
+    // to a whole millisecond, which makes the 15 ms tick late by up to one.
+    qputenv("QT_NO_GLIB", "1");
     TQuillonApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillon_6"));
     app.setApplicationVersion(QString::fromLatin1(kProgramVersion));

@@ -1,5 +1,9 @@
 #include "hardware/ADConfiguration.h"
 
+#include <cmath>
+
+#include "support/TheseUtils.h"
+
 namespace quillon {
 
 std::array<uint8_t, kADConfigLength> ADConfigBlock() {
@@ -37,6 +41,13 @@ TTareOutcome TareAD(TDeviceLibrary& library, int32_t adDevice, double previousTa
     const uint32_t code = library.ADC_GetScanV(static_cast<uint32_t>(adDevice), scan.data());
     if (code != 0) {
         outcome.Message = ADErrorText(code);
+        return outcome;
+    }
+    // A value that is not a number would fault every closed relay, and the settings cannot
+    // keep it.
+    if (!std::isfinite(scan[0])) {
+        outcome.Message = "Tare refused: A/D channel 0 reads " + FloatToDecStr(2, scan[0]) +
+                          "; the offset stays " + FloatToDecStr(6, previousTareV) + "V.";
         return outcome;
     }
     outcome.Taken = true;

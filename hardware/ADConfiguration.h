@@ -31,8 +31,9 @@ struct TTareOutcome {
 };
 
 // Configures the A/D board (a failure is reported but does not stop the tare), scans it and
-// takes the raw channel 0 as the new zero offset. A failed scan holds no measurement, so it
-// keeps previousTareV and nothing is to be stored.
+// takes the raw channel 0 as the new zero offset. A failed scan holds no measurement, and a
+// channel 0 that is not a finite number is no offset: both keep previousTareV, and nothing is
+// to be stored.
 TTareOutcome TareAD(TDeviceLibrary& library, int32_t adDevice, double previousTareV);
 
 // A channel's voltage at the supply: the raw value less the tare, times the 10:1 divider.

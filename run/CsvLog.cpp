@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileText.h"
 #include "support/TheseUtils.h"
 
 namespace quillon {
@@ -16,6 +17,8 @@ const char* const kHeader =
 
 }  // namespace
 
+const TCsvFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
+
 std::string LogTimeText(const TLocalTime& Time) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%d:%.2d:%.2d", Time.Hour, Time.Minute, Time.Second);
@@ -23,12 +26,13 @@ std::string LogTimeText(const TLocalTime& Time) {
 }
 
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder, TCsvFileOpener Open) {
-    return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, std::move(Open));
+    return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, kLogFileWords, std::move(Open));
 }
 
 std::string LogRowLine(const TLogRow& Row, const std::string& Date) {
-    std::string Line = Date + "," + LogTimeText(Row.Time) + "," + CsvQuoted(Row.CustomerStr) + "," +
-                       CsvQuoted(Row.RefNumStr);
+    std::string Line = Date + "," + LogTimeText(Row.Time) + "," +
+                       CsvQuoted(FileText(Row.CustomerStr)) + "," +
+                       CsvQuoted(FileText(Row.RefNumStr));
     for (int32_t i = 0; i < kRelayCount; ++i) {
         Line += ",";
         if (i < Row.PSCount) {
@@ -36,7 +40,7 @@ std::string LogRowLine(const TLogRow& Row, const std::string& Date) {
             Line += Open ? "0" : FloatToDecStr(2, Row.TarV[i]);
         }
         Line += ",";
-        if (i < Row.PSCount) {
+        if (i < Row.PSCount && Row.ReadingsMeasured) {
             Line += FloatToDecStr(2, Row.Readings[i]);
         }
     }

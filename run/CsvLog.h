@@ -20,9 +20,13 @@ struct TLogRow {
     std::array<double, kRelayCount> TarV{};
     int32_t RelayOut = kAllRelaysOpen;  // bit i set: relay i open
     std::array<double, kRelayCount> Readings{};
+    bool ReadingsMeasured = true;  // false when the tick's scan failed: no Read field is filled
     int32_t CountdownTotalSecs = 0;
     int32_t OverallLeftSecs = 0;
 };
+
+// How the log's messages name it.
+extern const TCsvFileWords kLogFileWords;
 
 // The day's CSV log in a folder: "Log yyyy.mm.dd.csv" and its header.
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder,

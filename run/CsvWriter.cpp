@@ -15,8 +15,17 @@ struct TQueuedRow {
     std::string Row;
 };
 
-std::string RowCount(size_t Rows) {
-    return std::to_string(Rows) + (Rows == 1 ? " log row" : " log rows");
+// "2 log rows and 1 events row": the rows of each file that has any.
+std::string RowCounts(const std::vector<size_t>& Rows,
+                      const std::vector<std::unique_ptr<TDailyCsvFile>>& Files) {
+    std::string Text;
+    for (size_t File = 0; File < Rows.size(); ++File) {
+        if (Rows[File] > 0) {
+            Text += (Text.empty() ? "" : " and ") + std::to_string(Rows[File]) + " " +
+                    Files[File]->Words().RowNoun + (Rows[File] == 1 ? "" : "s");
+        }
+    }
+    return Text;
 }
 
 }  // namespace
@@ -28,10 +37,10 @@ struct TCsvWriter::TShared {
     std::vector<std::unique_ptr<TDailyCsvFile>> Files;
     std::function<void()> ReportReady;
     std::deque<TQueuedRow> Queue;
-    bool Busy = false;  // the thread is writing a row it took off the queue
+    std::optional<size_t> Busy;  // the file of the row the thread took off the queue
     bool Stopping = false;
     std::vector<TCsvReport> Reports;
-    size_t UnseenFailures = 0;  // rows failed since a report was last taken
+    std::vector<size_t> UnseenFailures;  // per file, rows failed since reports were last taken
     std::string LastFailure;
 
     bool AllHandled() const { return Queue.empty() && !Busy; }
@@ -40,6 +49,7 @@ struct TCsvWriter::TShared {
 TCsvWriter::TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
                        std::function<void()> ReportReady)
     : Shared_(std::make_shared<TShared>()) {
+    Shared_->UnseenFailures.assign(Files.size(), 0);
     Shared_->Files = std::move(Files);
     Shared_->ReportReady = std::move(ReportReady);
     Thread_ = std::thread(Run, Shared_);
@@ -70,7 +80,7 @@ std::vector<TCsvReport> TCsvWriter::TakeReports() {
     std::vector<TCsvReport> Reports = std::move(S.Reports);
     S.Reports.clear();
     if (!Reports.empty()) {
-        S.UnseenFailures = 0;
+        S.UnseenFailures.assign(S.Files.size(), 0);
         S.LastFailure.clear();
     }
     return Reports;
@@ -89,15 +99,25 @@ std::optional<std::string> TCsvWriter::Close(std::chrono::milliseconds Wait) {
     TShared& S = *Shared_;
     std::unique_lock Guard(S.Lock);
     const bool Drained = S.Handled.wait_for(Guard, Wait, [&S] { return S.AllHandled(); });
-    const size_t Waiting = S.Queue.size() + (S.Busy ? 1 : 0);
+    std::vector<size_t> Waiting(S.Files.size(), 0);
+    for (const TQueuedRow& Row : S.Queue) {
+        ++Waiting[Row.File];
+    }
+    if (S.Busy) {
+        ++Waiting[*S.Busy];
+    }
+    std::vector<size_t> Lost = S.UnseenFailures;
+    for (size_t File = 0; File < Lost.size(); ++File) {
+        Lost[File] += Waiting[File];
+    }
     S.Queue.clear();
     S.Stopping = true;
     S.ReportReady = nullptr;
     std::optional<std::string> Text;
-    if (const size_t Lost = Waiting + S.UnseenFailures; Lost > 0) {
-        Text = RowCount(Lost) + " could not be written.";
-        if (Waiting > 0) {
-            *Text += "\r\n" + RowCount(Waiting) + " still waited for the disk when the log closed.";
+    if (const std::string LostRows = RowCounts(Lost, S.Files); !LostRows.empty()) {
+        Text = LostRows + " could not be written.";
+        if (const std::string WaitingRows = RowCounts(Waiting, S.Files); !WaitingRows.empty()) {
+            *Text += "\r\n" + WaitingRows + " still waited for the disk when the files closed.";
         }
         if (!S.LastFailure.empty()) {
             *Text += "\r\n" + S.LastFailure;
@@ -123,15 +143,15 @@ void TCsvWriter::Run(std::shared_ptr<TShared> Shared) {
         }
         TQueuedRow Row = std::move(S.Queue.front());
         S.Queue.pop_front();
-        S.Busy = true;
+        S.Busy = Row.File;
         TDailyCsvFile& File = *S.Files[Row.File];
         Guard.unlock();
         TRowOutcome Outcome = File.Append(Row.Time, Row.Row);
         Guard.lock();
-        S.Busy = false;
+        S.Busy.reset();
         if (!Outcome.Written) {
-            ++S.UnseenFailures;
-            S.LastFailure = Outcome.Report.value_or("");
+            ++S.UnseenFailures[Row.File];
+            S.LastFailure = Outcome.Report ? Outcome.Report->Detail : "";
         }
         if (Outcome.Report) {
             S.Reports.push_back({Row.File, Outcome.Written, std::move(*Outcome.Report)});

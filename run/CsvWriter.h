@@ -14,11 +14,12 @@
 
 namespace quillon {
 
-// What became of a row whose file had something to say: which file, whether the row went in.
+// What became of a row whose file had something to say: which file, whether the row went in,
+// and what the file said.
 struct TCsvReport {
     size_t File = 0;
     bool Written = false;
-    std::string Text;
+    TFileReport Report;
     bool operator==(const TCsvReport&) const = default;
 };
 

@@ -24,6 +24,7 @@ void TRunControl::TestTimeTimer() {
     run.Readings.fill(0.0);
     const uint32_t scanned =
         X.Devices.ADC_GetScanV(static_cast<uint32_t>(X.Bench.ADDevice), run.Readings.data());
+    run.ReadingsMeasured = scanned == 0;
     if (scanned != 0) {
         X.Window.SetUSBReport(ADReadErrorText(scanned));
         X.Recorder.CallFailed(rcADScan, ADReadErrorText(scanned));
@@ -51,7 +52,7 @@ void TRunControl::TestTimeTimer() {
         }
         if (ScanFailedTooLong(scanned, now)) {
             X.Recorder.Record(reHalted, ADNotAnsweringText(scanned));
-            ReportFault(ADFaultText(scanned));
+            Halt(ADFaultText(scanned));
         } else {
             SwitchOrCompare(now, scanned == 0);
         }

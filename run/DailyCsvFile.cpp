@@ -44,8 +44,12 @@ bool NameTaken(const std::string& Path) {
     return std::filesystem::exists(std::filesystem::symlink_status(Path, Error));
 }
 
-std::string WriteError(const std::string& Path, uint32_t Code) {
-    return "Error writing log file " + Path + ": " + SystemErrorText(Code);
+// "Log file" of "log file".
+std::string Capitalised(std::string Noun) {
+    if (!Noun.empty() && Noun[0] >= 'a' && Noun[0] <= 'z') {
+        Noun[0] = static_cast<char>(Noun[0] - 'a' + 'A');
+    }
+    return Noun;
 }
 
 std::string Joined(const std::optional<std::string>& First, const std::string& Second) {
@@ -70,10 +74,11 @@ std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path) {
 }
 
 TDailyCsvFile::TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
-                             TCsvFileOpener Open)
+                             TCsvFileWords Words, TCsvFileOpener Open)
     : Folder_(std::move(Folder)),
       Base_(std::move(Base)),
       Header_(std::move(Header)),
+      Words_(std::move(Words)),
       Open_(std::move(Open)) {}
 
 TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row) {
@@ -98,20 +103,23 @@ TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row
         const uint32_t Code = File_->LastError();
         // Cut a partial row off again, so the next row starts on a line of its own.
         File_->SetSize(Written_);
-        return Failed(Joined(Lost, WriteError(File_->FileName(), Code)));
+        return Failed(Joined(Lost, WriteError(Code)));
     }
     Written_ += static_cast<int64_t>(Line.size());
+    std::optional<std::string> Report = Lost;
+    if (FailedRows_ > 0) {
+        Report =
+            Joined(Report, Words_.ResumedBefore + File_->FileName() + Words_.ResumedAfter + "; " +
+                               std::to_string(FailedRows_) + (FailedRows_ == 1 ? " row" : " rows") +
+                               " could not be written.");
+        FailedRows_ = 0;
+    }
+    // The row is in the file, only perhaps not yet on the disk: it is not lost.
     if (!File_->FlushData()) {
-        return Failed(Joined(Lost, WriteError(File_->FileName(), File_->LastError())));
+        Report = Joined(Report, "Error flushing " + Words_.Noun + " " + File_->FileName() + ": " +
+                                    SystemErrorText(File_->LastError()));
     }
-    if (FailedRows_ == 0) {
-        return {true, Lost};
-    }
-    const std::string Resumed = "Logging resumed in " + File_->FileName() + "; " +
-                                std::to_string(FailedRows_) +
-                                (FailedRows_ == 1 ? " row" : " rows") + " could not be written.";
-    FailedRows_ = 0;
-    return {true, Joined(Lost, Resumed)};
+    return Outcome(true, Report);
 }
 
 std::optional<std::string> TDailyCsvFile::BeginFile(const TLocalTime& Time) {
@@ -129,18 +137,19 @@ std::optional<std::string> TDailyCsvFile::BeginFile(const TLocalTime& Time) {
                 ++Suffix;
                 continue;
             }
-            return "Error creating log file " + Path + ":\r\n" + Error.ClassName() + "=" +
-                   Error.what();
+            return "Error creating " + Words_.Noun + " " + Path + ":\r\n" + Error.ClassName() +
+                   "=" + Error.what();
         }
         const std::string Header = Header_ + kLineEnd;
         if (File->WriteStr(Header) != static_cast<int32_t>(Header.size())) {
             // A file without its header would take rows nobody can read; drop it and let
             // the next row start over with a fresh name.
-            const uint32_t Code = File->LastError();
+            const std::string Error = "Error writing " + Words_.Noun + " " + Path + ": " +
+                                      SystemErrorText(File->LastError());
             File.reset();
             std::error_code Ignored;
             std::filesystem::remove(Path, Ignored);
-            return WriteError(Path, Code);
+            return Error;
         }
         File_ = std::move(File);
         FileDay_ = DayNumber(Time);
@@ -154,18 +163,36 @@ std::optional<std::string> TDailyCsvFile::LostFileText() const {
     const TFileFacts Named = NamedFileFacts(File_->FileName());
     // Rows written where no name reaches them are lost to whoever looks for the file.
     if (Open.Error != 0 || Named.Error != 0 || !(Named.Identity == Open.Identity)) {
-        return "Log file " + File_->FileName() + " was deleted, moved or replaced";
+        return Capitalised(Words_.Noun) + " " + File_->FileName() +
+               " was deleted, moved or replaced";
     }
     // Writing on at our position would leave a hole of zero bytes before the row.
     if (Open.Size < Written_) {
-        return "Log file " + File_->FileName() + " was cut short";
+        return Capitalised(Words_.Noun) + " " + File_->FileName() + " was cut short";
     }
     return std::nullopt;
 }
 
-TRowOutcome TDailyCsvFile::Failed(std::string Report) {
+std::string TDailyCsvFile::WriteError(uint32_t Code) const {
+    return "Error writing " + Words_.Noun + " " + File_->FileName() + ": " + SystemErrorText(Code);
+}
+
+TRowOutcome TDailyCsvFile::Failed(const std::string& Detail) {
     ++FailedRows_;
-    return {false, std::move(Report)};
+    return Outcome(false, Detail);
+}
+
+TRowOutcome TDailyCsvFile::Outcome(bool Written, const std::optional<std::string>& Detail) const {
+    if (!Detail) {
+        return {Written, std::nullopt};
+    }
+    // Every path in a report lies in the folder: without it, the names are left.
+    const std::string Folder = (std::filesystem::path(Folder_) / "").string();
+    std::string Text = *Detail;
+    for (size_t At; (At = Text.find(Folder)) != std::string::npos;) {
+        Text.erase(At, Folder.size());
+    }
+    return {Written, TFileReport{std::move(Text), *Detail}};
 }
 
 }  // namespace quillon

@@ -22,10 +22,27 @@ using TCsvFileOpener = std::function<std::unique_ptr<TDFileStream>(const std::st
 // may read and write it meanwhile.
 std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path);
 
-// What became of one row: whether it reached the disk, and a text for the status line.
+// What a daily file has to say: Text names its files by their names alone, for the status
+// line; Detail by their whole paths, for the tooltip and the events file.
+struct TFileReport {
+    std::string Text;
+    std::string Detail;
+    bool operator==(const TFileReport&) const = default;
+};
+
+// What became of one row: whether it went into the file, and what there is to say.
 struct TRowOutcome {
     bool Written = false;
-    std::optional<std::string> Report;
+    std::optional<TFileReport> Report;
+};
+
+// How a daily file's messages name it and its rows: "log file", "log row", and how its rows
+// going in again after failures are told, around the file's name: "Logging resumed in " and "".
+struct TCsvFileWords {
+    std::string Noun;
+    std::string RowNoun;
+    std::string ResumedBefore;
+    std::string ResumedAfter;
 };
 
 // A CSV file per day in one folder: "<Base> yyyy.mm.dd.csv", or the first free name with
@@ -36,21 +53,26 @@ struct TRowOutcome {
 class TDailyCsvFile {
   public:
     // Header and rows are given without their line ends.
-    TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
+    TDailyCsvFile(std::string Folder, std::string Base, std::string Header, TCsvFileWords Words,
                   TCsvFileOpener Open = CreateCsvFile);
 
     // Appends one row to the file of Time's day, beginning that file first when needed.
     TRowOutcome Append(const TLocalTime& Time, const std::string& Row);
 
+    const TCsvFileWords& Words() const { return Words_; }
+
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);
     // Why the open file must take no more rows; none while its name still reaches it whole.
     std::optional<std::string> LostFileText() const;
-    TRowOutcome Failed(std::string Report);
+    TRowOutcome Failed(const std::string& Detail);
+    TRowOutcome Outcome(bool Written, const std::optional<std::string>& Detail) const;
+    std::string WriteError(uint32_t Code) const;
 
     std::string Folder_;
     std::string Base_;
     std::string Header_;
+    TCsvFileWords Words_;
     TCsvFileOpener Open_;
     std::unique_ptr<TDFileStream> File_;
     int32_t FileDay_ = 0;     // days since 30 Dec 1899 of File_; 0 is never today

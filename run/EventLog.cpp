@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/FileText.h"
 #include "run/CsvLog.h"
 #include "support/TheseUtils.h"
 
@@ -31,8 +32,11 @@ std::string RelayWordText(const TTestPlan& Plan, int32_t Word) {
 
 }  // namespace
 
+const TCsvFileWords kEventsFileWords{"events file", "events row", "Events file ", " resumed"};
+
 std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder, TCsvFileOpener Open) {
-    return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, std::move(Open));
+    return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, kEventsFileWords,
+                                           std::move(Open));
 }
 
 std::string EventRowLine(const TRunEvent& Event, const std::string& Date) {
@@ -64,8 +68,8 @@ std::string OneLine(const std::string& Text) {
 std::string StartedDetail(const TTestPlan& Plan) {
     return "Cycle " + SecsToStr(Plan.RepeatCycleSecs, sfFull) + ", overall " +
            SecsToStr(Plan.CountdownTotalSecs, sfFull) + ", " + std::to_string(Plan.PSCount) +
-           (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" + Plan.CustomerStr +
-           "\", reference \"" + Plan.RefNumStr + "\"";
+           (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" +
+           FileText(Plan.CustomerStr) + "\", reference \"" + FileText(Plan.RefNumStr) + "\"";
 }
 
 std::string RelayFaultDetail(const TTestPlan& Plan,
@@ -93,11 +97,12 @@ std::string TextsChangedDetail(const std::string& CustomerBefore, const std::str
                                const std::string& CustomerAfter, const std::string& RefNumAfter) {
     std::string Detail;
     if (CustomerBefore != CustomerAfter) {
-        Detail = "Customer \"" + CustomerBefore + "\" to \"" + CustomerAfter + "\"";
+        Detail =
+            "Customer \"" + FileText(CustomerBefore) + "\" to \"" + FileText(CustomerAfter) + "\"";
     }
     if (RefNumBefore != RefNumAfter) {
         Detail += Detail.empty() ? "Reference" : ", reference";
-        Detail += " \"" + RefNumBefore + "\" to \"" + RefNumAfter + "\"";
+        Detail += " \"" + FileText(RefNumBefore) + "\" to \"" + FileText(RefNumAfter) + "\"";
     }
     return Detail;
 }

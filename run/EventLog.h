@@ -11,6 +11,9 @@
 
 namespace quillon {
 
+// How the events file's messages name it, apart from the log's.
+extern const TCsvFileWords kEventsFileWords;
+
 // The day's events file in a folder beside the log: "Events yyyy.mm.dd.csv" and its header.
 std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder,
                                               TCsvFileOpener Open = CreateCsvFile);

@@ -63,6 +63,7 @@ void TRunControl::StartRun() {
     run.LastCount = X.Counter.Count();
     run.SettleUntil = run.LastCount;
     run.ScanFailingSince.reset();
+    run.ReadingsMeasured = false;
     run.EndCause = ecOperator;
     run.LogRows = 0;
     run.Halted = false;
@@ -76,9 +77,13 @@ void TRunControl::PauseButtonClick() {
     if (X.Run.Halted || X.Window.RecoverTimeEnabled() || !X.Window.TestTimeEnabled()) {
         return;
     }
+    Halt("Stopped. Click Reset or Resume to clear this.");
+    X.Recorder.Record(rePaused, "");
+}
+
+void TRunControl::Halt(std::string report) {
     X.Run.Halted = true;
     X.Bench.RelayGoal = kAllRelaysOpen;
-    std::string report = "Stopped. Click Reset or Resume to clear this.";
     if (X.Bench.RelayOut == X.Bench.RelayGoal) {
         X.Window.SetResetResumeEnabled(true);
     } else {
@@ -86,7 +91,6 @@ void TRunControl::PauseButtonClick() {
         report += kResettingRelays;
     }
     X.Window.SetProcessReport(report);
-    X.Recorder.Record(rePaused, "");
 }
 
 void TRunControl::StopButtonClick() {
@@ -201,14 +205,7 @@ void TRunControl::ReportVoltageFault(uint16_t faults) {
                               X.Plan.Plan[i].Name);
         }
     }
-    ReportFault(FaultText(X.Plan, X.Run.Readings, faults));
-}
-
-void TRunControl::ReportFault(const std::string& text) {
-    X.Run.Halted = true;
-    X.Bench.RelayGoal = kAllRelaysOpen;
-    WaitForRelays(paReportHalt);
-    X.Window.SetProcessReport(text + kResettingRelays);
+    Halt(FaultText(X.Plan, X.Run.Readings, faults));
 }
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
@@ -42,8 +44,9 @@ class TRunControl {
     void TestTimeTimer();
 
   private:
-    // Halts the run with a fault report and opens the relays before Reset or Resume.
-    void ReportFault(const std::string& text);
+    // Holds the run with report shown; Reset and Resume wait until every relay is open, the
+    // report saying so meanwhile.
+    void Halt(std::string report);
     // Halts on the relays out of tolerance in faults, each told in a row of its own.
     void ReportVoltageFault(uint16_t faults);
     void WaitForRelays(TPendingAction action);

@@ -36,6 +36,8 @@ struct TRunState {
     // The relay word when the relay recovery began, until it is done.
     std::optional<int32_t> RecoveringFrom;
     std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
+    // The last tick's scan succeeded: Readings were measured, not left by a failed call.
+    bool ReadingsMeasured = false;
 };
 
 }  // namespace quillon

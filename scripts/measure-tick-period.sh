@@ -34,7 +34,7 @@ sleep "$seconds"  # the measured stretch of the run
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 
-rows="$(($(cat Log*.csv | wc -l) - 1))"
+rows="$(e2e_rows Log | wc -l)"
 flushes="$(grep -c 'slow fdatasync' "$E2E_DIR/stderr" || true)"
 echo "program: $program; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "log rows: $rows; slowed flushes: $flushes"

@@ -20,9 +20,15 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLON_QT_FREE=ON >/dev/null
 fi
+# Each stage's time goes where the test command collects them, or to the screen.
+stage_done() {
+    echo "$1: $((SECONDS - started)) s" >>"${QUILLON_STAGE_TIMES:-/dev/stdout}"
+    started=$SECONDS
+}
 cmake --build "$build" -j2
+stage_done "Windows build"
 ctest --test-dir "$build" --output-on-failure -j2
+stage_done "Windows tests"
 if [[ "$build" == build-windows-core ]]; then
     echo "Windows window stage skipped: no Qt kit for Windows in $kit (scripts/unpack-qt-windows-kit.sh unpacks ../shared/windows/qt6-mingw-6.4.2.tar.xz; scripts/make-qt-windows-kit.sh makes one)"
 fi
-echo "Windows stages: $((SECONDS - started)) s"

@@ -5,6 +5,11 @@ namespace quillon {
 TElidedLabel::TElidedLabel(QWidget* parent) : TLabel(parent) {}
 
 void TElidedLabel::SetCaption(const std::string& caption) {
+    SetCaption(caption, caption);
+}
+
+void TElidedLabel::SetCaption(const std::string& caption, const std::string& whole) {
+    Whole_ = whole;
     TLabel::SetCaption(caption);
     ShowFitting();
 }
@@ -15,8 +20,9 @@ void TElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void TElidedLabel::ShowFitting() {
-    const QString whole = ShownText(Caption());
-    const QString fitting = fontMetrics().elidedText(whole, Qt::ElideRight, contentsRect().width());
+    const QString fitting =
+        fontMetrics().elidedText(ShownText(Caption()), Qt::ElideRight, contentsRect().width());
+    const QString whole = ShownText(Whole_);
     setText(fitting);
     setToolTip(fitting == whole ? QString() : whole);
 }

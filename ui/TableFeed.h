@@ -20,19 +20,20 @@ struct TTableInputs {
     int32_t RepeatCycleSecs = 0;
     bool RunActive = false;
     std::array<std::pair<int32_t, int32_t>, kRelayCount> Edges{};  // On, Off of relays in use
-    std::array<double, kRelayCount> Readings{};                    // of relays in use, during a run
+    // Of relays in use, during a run.
+    std::optional<std::array<double, kRelayCount>> Readings;
 
     bool operator==(const TTableInputs&) const = default;
 };
 
-TTableInputs TableInputs(const TTestPlan& plan, bool runActive,
-                         const std::array<double, kChannelCount>& readings);
+TTableInputs TableInputs(const TTestPlan& plan, bool runActive, const TMeasuredVolts& readings);
 
 // What the window hands the timing table. A run's readings are new at every tick, but each
 // change of the table on screen costs a frame through the window system, several times the
-// drawing itself: they are taken at most once per refresh period, and the first tick of a run
-// takes them at once. Texts are made only when their inputs changed, since the window asks at
-// every tick.
+// drawing itself: they are taken at most once per refresh period. The first tick of a run
+// takes them at once, and so does every change between running and halted, so the table
+// shows the readings a fault report speaks of. Texts are made only when their inputs changed,
+// since the window asks at every tick.
 class TTableFeed {
   public:
     TTableFeed() = default;
@@ -41,14 +42,15 @@ class TTableFeed {
 
     // The texts to show, or nothing when they would be those handed out last. now is the
     // counter, read only during a run.
-    std::optional<TTableTexts> Request(const TTestPlan& plan, bool runActive,
-                                       const std::array<double, kChannelCount>& readings,
-                                       int64_t now, const QLocale& locale);
+    std::optional<TTableTexts> Request(const TTestPlan& plan, bool runActive, bool halted,
+                                       const TMeasuredVolts& readings, int64_t now,
+                                       const QLocale& locale);
 
   private:
     int64_t RefreshTicks_ = 0;
     int64_t ReadingsDue_ = INT64_MIN;
-    std::array<double, kChannelCount> Readings_{};  // as last taken
+    bool Halted_ = false;      // as when the readings were last taken
+    TMeasuredVolts Readings_;  // as last taken
     std::optional<TTableInputs> Handed_;
 };
 

@@ -18,8 +18,7 @@ QString SpanText(int64_t secs) {
 
 }  // namespace
 
-TTableTexts TimingTableTexts(const TTestPlan& plan, bool runActive,
-                             const std::array<double, kChannelCount>& readings,
+TTableTexts TimingTableTexts(const TTestPlan& plan, bool runActive, const TMeasuredVolts& readings,
                              const QLocale& locale) {
     const size_t columns = runActive ? TableHeaders.size() : TableHeaders.size() - 1;
     const int32_t relays = std::clamp(plan.PSCount, 0, kRelayCount);
@@ -38,7 +37,7 @@ TTableTexts TimingTableTexts(const TTestPlan& plan, bool runActive,
         row.push_back(SpanText(int64_t{p.Off} - p.On));
         row.push_back(SpanText(int64_t{plan.RepeatCycleSecs} - p.Off));
         if (runActive) {
-            row.push_back(ReadingText(readings[r], locale));
+            row.push_back(readings ? ReadingText((*readings)[r], locale) : QString());
         }
     }
     return rows;

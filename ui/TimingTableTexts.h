@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/TestPlan.h"
@@ -20,10 +21,13 @@ constexpr std::array<const char*, 5> TableHeaders = {"Relay", "Open Before", "Cl
 // otherwise. Rows that are not there are drawn blank.
 using TTableTexts = std::vector<std::vector<QString>>;
 
+// A run's readings as the table shows them: none while the scan fails, since what the
+// buffer holds then was never measured.
+using TMeasuredVolts = std::optional<std::array<double, kChannelCount>>;
+
 // A relay's times as numbers: open before it closes, closed, open after it opens until the
-// cycle ends; during a run also the reading of its channel.
-TTableTexts TimingTableTexts(const TTestPlan& plan, bool runActive,
-                             const std::array<double, kChannelCount>& readings,
+// cycle ends; during a run also the reading of its channel, or nothing without one.
+TTableTexts TimingTableTexts(const TTestPlan& plan, bool runActive, const TMeasuredVolts& readings,
                              const QLocale& locale);
 
 // Volts with three decimals, as "%.3f" writes them, with the locale's decimal separator.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     const std::string screens = WriteScreensFile();
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
     quillon::TQuillonApplication app(argc, argv);
+    // What the tests type and read is written as in the United States, whatever the machine's
+    // locale; the tests of other locales name theirs.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     std::filesystem::remove(screens);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -48,7 +48,9 @@ e2e_setup() {
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     exec {fd}>"$E2E_DIR/display"
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets when its last client leaves, and a program
+    # started again in that moment cannot connect.
+    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 10 "display from Xvfb" test -s "$E2E_DIR/display"
     export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
@@ -78,6 +80,24 @@ e2e_click_start() {
     height="$(xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: [0-9]*x//p')"
     [[ -n "$height" ]] || e2e_fail "window $1 has no geometry"
     xdotool mousemove --window "$1" 740 $((height - 289 + 20)) click 1
+}
+
+# The rows of a daily CSV file of the working folder, $1 (Log or Events), without the header
+# and the CR, from every file of it so far, oldest first: a run that crosses midnight goes on
+# in the next day's file.
+e2e_rows() {
+    local LC_COLLATE=C file  # the day's files sort by date, then _1, _2
+    for file in "$1 "*.csv; do
+        [[ -f "$file" ]] && tail -n +2 "$file" | tr -d '\r'
+    done
+    return 0
+}
+
+# Whether the events file holds an event whose Event and Relay fields are $1, as the file
+# writes them: '"Halted","PS1"'.
+e2e_has_event() {
+    # grep reads to the end, so the pipe never breaks under pipefail.
+    e2e_rows Events | cut -d, -f5,6 | grep -xF -- "$1" >/dev/null
 }
 
 # Writes the settings file the program starts from, holding whole numbers given as

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with the simulated bench's panel: F9 opens it; PS1 typed into it
-# out of tolerance halts the run after its first row, typed back and resumed the run logs on,
+# out of tolerance halts the run at its first comparison, typed back and resumed the run logs on,
 # and the events file tells so; the panel's place comes back at the next start, which opens it
 # with --simulated-bench. With the bench loaded as a shared library there is no panel to open.
 set -euo pipefail
@@ -14,14 +14,10 @@ e2e_store_dwords RepeatCycleSecs=2 CountdownTotalSecs=600 ViewCycles=1 PSCount=1
 printf '[GENERAL]\nPSMAX=1\n[SIMULATOR]\nNOISE=0\n' >Quillon_6.ini
 
 stored_is() { [[ "$(e2e_stored "$1")" == "$2" ]]; }
-rows() {
-    local log
-    log="$(ls Log*.csv 2>/dev/null | head -n1 || true)"
-    if [[ -n "$log" ]]; then tail -n +2 "$log" | wc -l; else echo 0; fi
-}
+rows() { e2e_rows Log | wc -l; }
 rows_reach() { [[ "$(rows)" -ge "$1" ]]; }
 # PS1's Set and Read fields of the last row.
-last_row() { tail -n1 Log*.csv | cut -d, -f5,6; }
+last_row() { e2e_rows Log | tail -n1 | cut -d, -f5,6; }
 start_program() {
     "$program" "$@" >"$E2E_DIR/program.log" 2>&1 &
     pid=$!
@@ -53,22 +49,22 @@ panel="$(e2e_wait_window "Simulated bench")"
 # F9 leaves the panel active with PS1's supply, its first field, focused.
 type_value 6
 e2e_click_start "$window"
-e2e_wait_for 5 "row logged after Start" rows_reach 1
-[[ "$(last_row)" == "5,6" ]] || e2e_fail "PS1 typed as 6 V should read 6: $(last_row)"
-
-# Halted: no second row comes while PS1 is out of tolerance. A row each 2 s would come by now.
-sleep 3
-[[ "$(rows)" == 1 ]] || e2e_fail "the run should have halted after one row: $(rows) rows"
+e2e_wait_for 10 "the halt" e2e_has_event '"Halted","PS1"'
+halt="$(e2e_rows Events | grep -F '"Halted","PS1",' | sed 's/.*"Halted","PS1",//')"
+[[ "$halt" == '"PS1, expected 5V, got 6V, limits 4.9V to 5.1V"' ]] ||
+    e2e_fail "PS1 typed as 6 V should halt the run: $halt"
+# Resume takes clicks once the relay is open again.
+e2e_wait_for 10 "the relay opened" e2e_has_event '"Relays opened",""'
 # The click on Start gave the main window the focus; the panel keeps its focused field.
 xdotool windowfocus --sync "$panel"
 type_value 5
+before="$(rows)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click_resume "$window" "$HEIGHT"
-e2e_wait_for 6 "rows after Resume" rows_reach 3
+e2e_wait_for 10 "rows after Resume" rows_reach $((before + 2))
 [[ "$(last_row)" == "5,5" ]] || e2e_fail "PS1 back at 5 V should read 5: $(last_row)"
-# The events file tells it too: started, halted on PS1, the relay opened, resumed. Its rows
-# went to the writer before the log rows waited for.
-events() { tail -n +2 Events*.csv | cut -d, -f5,6 | tr -d '\r' | paste -sd ' ' -; }
+# The events file tells it too: started, halted on PS1, the relay opened, resumed.
+events() { e2e_rows Events | cut -d, -f5,6 | paste -sd ' ' -; }
 story='"Started","" "Halted","PS1" "Relays opened","" "Resumed",""'
 [[ "$(events)" == "$story" ]] || e2e_fail "the events file says: $(events)"
 

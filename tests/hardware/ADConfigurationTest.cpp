@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "tests/common/FakeDeviceLibrary.h"
@@ -83,6 +84,22 @@ TEST_F(ADConfigurationTest, FailedScanKeepsThePreviousOffset) {
         EXPECT_FALSE(tare.Taken);
         EXPECT_DOUBLE_EQ(tare.TareV, 0.015);
         EXPECT_EQ(tare.Message, "Error 9 configuring A/D.");
+    }
+}
+
+TEST_F(ADConfigurationTest, AChannelZeroThatIsNotANumberIsRefused) {
+    const std::pair<double, const char*> cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    for (const auto& [reading, text] : cases) {
+        Library.Scan = {reading};
+        const TTareOutcome tare = TareAD(Library, 5, 0.0125);
+        EXPECT_FALSE(tare.Taken) << text;
+        EXPECT_DOUBLE_EQ(tare.TareV, 0.0125);
+        EXPECT_EQ(tare.Message, std::string("Tare refused: A/D channel 0 reads ") + text +
+                                    "; the offset stays 0.0125V.");
     }
 }
 

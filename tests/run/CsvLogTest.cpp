@@ -36,9 +36,10 @@ std::string MonthDayYear(const TLocalTime& Time) {
            std::to_string(Time.Year);
 }
 
-// Appends a row as the log's writer does; the text for the status line, if any.
+// Appends a row as the log's writer does; what the log says of it, whole paths and all.
 std::optional<std::string> Write(TDailyCsvFile& Log, const TLogRow& Row) {
-    return Log.Append(Row.Time, LogRowLine(Row, MonthDayYear(Row.Time))).Report;
+    const TRowOutcome Outcome = Log.Append(Row.Time, LogRowLine(Row, MonthDayYear(Row.Time)));
+    return Outcome.Report ? std::optional(Outcome.Report->Detail) : std::nullopt;
 }
 
 // 9:05:07 on 14 March 2024; six relays, PS1..PS3 closed, PS4..PS6 open.
@@ -210,15 +211,33 @@ TEST_F(CsvLogTest, EveryRowHasTwentyTwoFieldsWithUnusedRelaysEmpty) {
 TEST_F(CsvLogTest, QuotesAndCommasInTextsStayInsideTheirField) {
     TLogRow Row = WorkedRow();
     Row.CustomerStr = "Bench \"4\", left";
-    Row.RefNumStr = "Prüf,\"";
+    Row.RefNumStr = "Test,\"";
     ASSERT_EQ(Write(Row), std::nullopt);
     const std::string Line = Lines(DayFile).back();
-    EXPECT_NE(Line.find(",\"Bench \"\"4\"\", left\",\"Prüf,\"\"\","), std::string::npos) << Line;
+    EXPECT_NE(Line.find(",\"Bench \"\"4\"\", left\",\"Test,\"\"\","), std::string::npos) << Line;
     const auto Fields = SplitCsv(Line);
     ASSERT_EQ(Fields.size(), 22u);
     EXPECT_EQ(Fields[2], Row.CustomerStr);
     EXPECT_EQ(Fields[3], Row.RefNumStr);
     EXPECT_EQ(Fields[4], "12");
+}
+
+// The texts are typed in the program's UTF-8; the file holds them as the system's spreadsheet
+// reads them: UTF-8 on Linux, the ANSI code page (1252 here) on Windows.
+TEST_F(CsvLogTest, TextsGoIntoTheFileInTheSystemsEncoding) {
+    TLogRow Row = WorkedRow();
+    Row.CustomerStr = "M\xC3\xBCller";          // Müller
+    Row.RefNumStr = "\xE2\x82\xAC 5 \xCE\xA9";  // € 5 Ω, the last not in code page 1252
+    ASSERT_EQ(Write(Row), std::nullopt);
+    const auto Fields = SplitCsv(Lines(DayFile).back());
+    ASSERT_EQ(Fields.size(), 22u);
+#if defined(_WIN32)
+    EXPECT_EQ(Fields[2], "M\xFCller");
+    EXPECT_EQ(Fields[3], "\x80 5 ?");
+#else
+    EXPECT_EQ(Fields[2], Row.CustomerStr);
+    EXPECT_EQ(Fields[3], Row.RefNumStr);
+#endif
 }
 
 TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "platform/Exceptions.h"
+#include "run/CsvLog.h"
+#include "run/EventLog.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SlowDisk.h"
 #if !defined(_WIN32)
@@ -30,7 +32,7 @@ class CsvWriterTest : public ::testing::Test {
     std::unique_ptr<TCsvWriter> MakeWriter(std::function<void()> ReportReady = {}) {
         std::vector<std::unique_ptr<TDailyCsvFile>> Files;
         Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader,
-                                                        TSlowDisk::Opener(Disk)));
+                                                        kLogFileWords, TSlowDisk::Opener(Disk)));
         return std::make_unique<TCsvWriter>(std::move(Files), std::move(ReportReady));
     }
     // The header and the rows 1..Count, as the file must hold them.
@@ -72,7 +74,9 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_TRUE(Writer->TakeReports().empty());
-    const std::string Failure = "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
+    const std::string Why = ": " + SystemErrorText(EFBIG);
+    const TFileReport Failure{"Error writing log file Rows 2024.03.14.csv" + Why,
+                              "Error writing log file " + DayFile + Why};
     {
         TFileSizeLimit Full(ReadWholeFile(DayFile).size());
         Writer->Post(0, kNoon, "2");
@@ -86,7 +90,10 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_EQ(Writer->TakeReports(),
               (std::vector<TCsvReport>{
-                  {0, true, "Logging resumed in " + DayFile + "; 2 rows could not be written."}}));
+                  {0,
+                   true,
+                   {"Logging resumed in Rows 2024.03.14.csv; 2 rows could not be written.",
+                    "Logging resumed in " + DayFile + "; 2 rows could not be written."}}}));
     EXPECT_EQ(Ready, 3);
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
     EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
@@ -96,9 +103,9 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
 // Each report names its file: a full disk for one file leaves the other's rows alone.
 TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
     std::vector<std::unique_ptr<TDailyCsvFile>> Files;
-    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader));
+    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader, kLogFileWords));
     Files.push_back(std::make_unique<TDailyCsvFile>(
-        Folder.Path(), "Other", kHeader,
+        Folder.Path(), "Other", kHeader, kLogFileWords,
         [](const std::string& Path) -> std::unique_ptr<TDFileStream> {
             throw EFOpenError("Cannot create file " + Path);
         }));
@@ -110,9 +117,9 @@ TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].File, 1u);
     EXPECT_FALSE(Reports[0].Written);
-    EXPECT_EQ(Reports[0].Text, "Error creating log file " + Folder / "Other 2024.03.14.csv" +
-                                   ":\r\nEFOpenError=Cannot create file " +
-                                   Folder / "Other 2024.03.14.csv");
+    EXPECT_EQ(Reports[0].Report.Detail,
+              "Error creating log file " + Folder / "Other 2024.03.14.csv" +
+                  ":\r\nEFOpenError=Cannot create file " + Folder / "Other 2024.03.14.csv");
     EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 1));
     EXPECT_EQ(Writer.Close(1s), std::nullopt) << "the failure was taken";
 }
@@ -126,7 +133,7 @@ TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
     EXPECT_EQ(Writer->Close(10s), std::nullopt);
     EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 10));
     Writer->Post(0, kNoon, "11");  // a closed writer takes nothing more
-    EXPECT_EQ(ReadWholeFile(DayFile), Numbered(1, 10));
+    EXPECT_TRUE(Writer->WaitWritten(0ms)) << "nothing queued";
 }
 
 #if !defined(_WIN32)
@@ -142,16 +149,22 @@ TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
 }
 #endif
 
-// A disk that never answers: closing gives up after its wait and says what was left.
+// A disk that never answers: closing gives up after its wait and says what was left, file by
+// file.
 TEST_F(CsvWriterTest, CloseGivesUpOnAHangingDisk) {
-    const auto Writer = MakeWriter();
+    std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader, kLogFileWords,
+                                                    TSlowDisk::Opener(Disk)));
+    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Events", kHeader,
+                                                    kEventsFileWords, TSlowDisk::Opener(Disk)));
+    TCsvWriter Writer(std::move(Files));
     Disk->Hold();
-    Writer->Post(0, kNoon, "1");
-    Writer->Post(0, kNoon, "2");
-    Writer->Post(0, kNoon, "3");
-    EXPECT_EQ(Writer->Close(100ms),
-              "3 log rows could not be written.\r\n3 log rows still waited for the disk when the "
-              "log closed.");
+    Writer.Post(0, kNoon, "1");
+    Writer.Post(1, kNoon, "a");
+    Writer.Post(0, kNoon, "2");
+    EXPECT_EQ(Writer.Close(100ms),
+              "2 log rows and 1 events row could not be written.\r\n2 log rows and 1 events row "
+              "still waited for the disk when the files closed.");
     Disk->Release();  // the abandoned row ends on the writer's own; the rest are dropped
     const auto Deadline = std::chrono::steady_clock::now() + 10s;
     while (Disk->FlushesEnded() == 0 && std::chrono::steady_clock::now() < Deadline) {

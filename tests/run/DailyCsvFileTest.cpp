@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "run/CsvLog.h"
+#include "run/EventLog.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {
@@ -26,7 +28,7 @@ std::string Lines(const std::string& A, const std::string& B = "") {
 TEST(DailyCsvFile, TakesAnyBaseAndHeader) {
     TScratchFolder Folder;
     WriteWholeFile(Folder / "Events 2024.03.14.csv", "taken");
-    TDailyCsvFile File(Folder.Path(), "Events", kHeader);
+    TDailyCsvFile File(Folder.Path(), "Events", kHeader, kLogFileWords);
     const TRowOutcome Outcome = File.Append(kNoon, "1," + CsvQuoted("say \"hi\", twice"));
     EXPECT_TRUE(Outcome.Written);
     EXPECT_EQ(Outcome.Report, std::nullopt);
@@ -85,7 +87,7 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
         TScratchFolder Folder;
         const std::string Day = Folder / "Events 2024.03.14.csv";
         const std::string Next = Folder / C.NewFile;
-        TDailyCsvFile File(Folder.Path(), "Events", kHeader);
+        TDailyCsvFile File(Folder.Path(), "Events", kHeader, kLogFileWords);
         ASSERT_TRUE(File.Append(kNoon, "1,first").Written);
         const std::string Old = ReadWholeFile(Day);
         ASSERT_EQ(Old, Lines(kHeader, "1,first"));
@@ -93,7 +95,9 @@ TEST(DailyCsvFile, NoRowGoesIntoAFileThatLostItsNameOrWasCutShort) {
         C.Do(Folder, Day);
         const TRowOutcome Outcome = File.Append(kNoon, "2,second");
         EXPECT_TRUE(Outcome.Written);
-        EXPECT_EQ(Outcome.Report, "Log file " + Day + C.Notice + Next + ".");
+        const std::string Told = C.Notice + C.NewFile + ".";
+        EXPECT_EQ(Outcome.Report, (TFileReport{"Log file Events 2024.03.14.csv" + Told,
+                                               "Log file " + Day + C.Notice + Next + "."}));
         EXPECT_EQ(File.Append(kNoon, "3,third").Report, std::nullopt);
         EXPECT_EQ(ReadWholeFile(Next), Lines(kHeader, "2,second") + "3,third\r\n");
         C.Check(Folder, Day, Old);
@@ -106,24 +110,60 @@ TEST(DailyCsvFile, LostFileWithoutRoomForANewOneSaysBothThenResumes) {
     const std::string Folder = Parent / "logs";
     std::filesystem::create_directory(Folder);
     const std::string Day = Folder + "/Events 2024.03.14.csv";
-    TDailyCsvFile File(Folder, "Events", kHeader);
+    TDailyCsvFile File(Folder, "Events", kHeader, kEventsFileWords);
     ASSERT_TRUE(File.Append(kNoon, "1,first").Written);
 
     std::filesystem::remove_all(Folder);
     const TRowOutcome Lost = File.Append(kNoon, "2,second");
     EXPECT_FALSE(Lost.Written);
-    EXPECT_EQ(Lost.Report, "Log file " + Day + " was deleted, moved or replaced.\r\n" +
-                               "Error creating log file " + Day +
-                               ":\r\nEFOpenError=Cannot create file " + Day + ", error " +
-                               std::to_string(ENOENT) + ": " + SystemErrorText(ENOENT));
+    const std::string Why = ", error " + std::to_string(ENOENT) + ": " + SystemErrorText(ENOENT);
+    ASSERT_TRUE(Lost.Report);
+    EXPECT_EQ(Lost.Report->Detail, "Events file " + Day + " was deleted, moved or replaced.\r\n" +
+                                       "Error creating events file " + Day +
+                                       ":\r\nEFOpenError=Cannot create file " + Day + Why);
+    EXPECT_EQ(Lost.Report->Text,
+              "Events file Events 2024.03.14.csv was deleted, moved or replaced.\r\n"
+              "Error creating events file Events 2024.03.14.csv:\r\nEFOpenError=Cannot create "
+              "file Events 2024.03.14.csv" +
+                  Why);
 
     std::filesystem::create_directory(Folder);
     const TRowOutcome Back = File.Append(kNoon, "3,third");
     EXPECT_TRUE(Back.Written);
-    EXPECT_EQ(Back.Report, "Logging resumed in " + Day + "; 1 row could not be written.");
+    ASSERT_TRUE(Back.Report);
+    EXPECT_EQ(Back.Report->Detail, "Events file " + Day + " resumed; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(Day), Lines(kHeader, "3,third"));
 }
 #endif
+
+// A row whose flush failed is in the file all the same: the flush is told, and no row is
+// counted as lost.
+TEST(DailyCsvFile, AFailedFlushIsToldButLosesNoRow) {
+    class TStream final : public TDFileStream {
+      public:
+        TStream(const std::string& Path, const bool& Fails)
+            : TDFileStream(Path, dfCreate | dfRead | dfWrite), Fails_(Fails) {}
+        bool FlushData() override { return !Fails_ && TDFileStream::FlushData(); }
+
+      private:
+        const bool& Fails_;
+    };
+    TScratchFolder Folder;
+    bool Fails = true;
+    TDailyCsvFile File(Folder.Path(), "Log", kHeader, kLogFileWords,
+                       [&Fails](const std::string& Path) -> std::unique_ptr<TDFileStream> {
+                           return std::make_unique<TStream>(Path, Fails);
+                       });
+    const TRowOutcome Unflushed = File.Append(kNoon, "1,first");
+    EXPECT_TRUE(Unflushed.Written);
+    ASSERT_TRUE(Unflushed.Report);
+    EXPECT_EQ(Unflushed.Report->Text,
+              "Error flushing log file Log 2024.03.14.csv: " + SystemErrorText(0));
+    Fails = false;
+    EXPECT_EQ(File.Append(kNoon, "2,second").Report, std::nullopt) << "no row was lost";
+    EXPECT_EQ(ReadWholeFile(Folder / "Log 2024.03.14.csv"),
+              Lines(kHeader, "1,first") + "2,second\r\n");
+}
 
 }  // namespace
 }  // namespace quillon

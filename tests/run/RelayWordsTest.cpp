@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace quillon {
@@ -31,23 +32,37 @@ TEST(WantedRelayWord, RelaysBeyondTheCountStayOpenAndHighByteClear) {
     EXPECT_EQ(WantedRelayWord(plan, 7.001) & 0x04, 0x04);
 }
 
+// Limits that binary holds exactly: 5.25 +- 0.25 and 12 +- 0.5.
 TEST(FaultWord, ComparesOnlyClosedRelaysInUseStrictly) {
     TTestPlan plan;
     plan.PSCount = 3;
+    plan.Plan[0].TarV = 5.25;
+    plan.Plan[0].TolV = 0.25;
     plan.Plan[1].TarV = 12.0;
     plan.Plan[1].TolV = 0.5;
+    constexpr double kUp = std::numeric_limits<double>::infinity();
+    // PS1, PS2 and PS4 closed, PS3 open; PS4 is not in use, so it is never compared.
+    constexpr uint16_t kWanted = 0xF4;
+    struct TCase {
+        double PS1, PS2;
+        uint16_t Faults;
+    };
+    const TCase cases[] = {
+        {5.5, 11.5, 0x00},  // both exactly at a limit: pass
+        {5.0, 12.5, 0x00},
+        {std::nextafter(5.5, kUp), 12.0, 0x01},  // just beyond: fail
+        {std::nextafter(5.0, -kUp), 12.0, 0x01},
+        {5.25, std::nextafter(11.5, -kUp), 0x02},
+        {5.25, std::nextafter(12.5, kUp), 0x02},
+    };
     std::array<double, kChannelCount> readings{};
-    readings.fill(0.0);
-    readings[0] = 5.1;    // exactly at the tolerance: passes
-    readings[1] = 11.49;  // just beyond: fails
-    readings[2] = 4.0;    // open relay: never compared
-    readings[3] = 0.0;    // not in use
-    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x02);
-    readings[0] = 4.9;
-    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x02);
-    readings[0] = 5.1000001;
-    EXPECT_EQ(FaultWord(plan, readings, 0xFC), 0x03);
-    EXPECT_EQ(FaultWord(plan, readings, 0xFF), 0);
+    readings.fill(-100.0);  // PS3 and PS4 far off
+    for (const TCase& c : cases) {
+        readings[0] = c.PS1;
+        readings[1] = c.PS2;
+        EXPECT_EQ(FaultWord(plan, readings, kWanted), c.Faults) << c.PS1 << " " << c.PS2;
+    }
+    EXPECT_EQ(FaultWord(plan, readings, 0xFF), 0) << "all open";
 }
 
 // A closed relay passes only on a finite reading provably within its tolerance: a NaN or an

@@ -16,9 +16,12 @@ class TableFeed : public testing::Test {
 
     // The text handed out for PS1's reading, "none" when nothing was handed out and "-" when
     // the table has no readings' column.
-    std::string Ps1Reading(bool running, double volts, int64_t now) {
+    std::string Ps1Reading(bool running, double volts, int64_t now, bool halted = false,
+                           bool measured = true) {
         Readings[0] = volts;
-        const std::optional<TTableTexts> texts = Feed.Request(Plan, running, Readings, now, kUs);
+        const TMeasuredVolts readings = measured ? TMeasuredVolts(Readings) : std::nullopt;
+        const std::optional<TTableTexts> texts =
+            Feed.Request(Plan, running, halted, readings, now, kUs);
         if (!texts) {
             return "none";
         }
@@ -60,6 +63,30 @@ TEST_F(TableFeed, ARunsReadingsAreTakenOncePerPeriod) {
     for (const auto& step : steps) {
         EXPECT_EQ(Ps1Reading(true, step.Volts, step.Now), step.Handed) << step.Now;
     }
+}
+
+// The tick that halts a run shows its readings at once, beside the fault report that quotes
+// them; so does going on again.
+TEST_F(TableFeed, HaltingAndGoingOnTakeTheReadingsAtOnce) {
+    const struct {
+        double Volts;
+        int64_t Now;
+        bool Halted;
+        const char* Handed;
+    } steps[] = {
+        {5.0, 100, false, "5.000"}, {4.62, 103, true, "4.620"}, {4.5, 104, true, "none"},
+        {5.1, 106, false, "5.100"}, {5.2, 108, false, "none"},  {5.3, 116, false, "5.300"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Ps1Reading(true, step.Volts, step.Now, step.Halted), step.Handed) << step.Now;
+    }
+}
+
+// A failed scan measured nothing: the table shows no reading rather than the buffer's.
+TEST_F(TableFeed, AFailedScanShowsNoReading) {
+    EXPECT_EQ(Ps1Reading(true, 5.0, 100), "5.000");
+    EXPECT_EQ(Ps1Reading(true, 0.0, 110, false, false), "");
+    EXPECT_EQ(Ps1Reading(true, 5.1, 120), "5.100");
 }
 
 TEST_F(TableFeed, ARunsStartAndEndChangeTheTableAtOnce) {

@@ -73,9 +73,9 @@ TEST_F(CycleTickTest, AReadingThatIsNotANumberIsAFault) {
         Tick();
     }
     EXPECT_TRUE(F().Run().Halted);
-    // The text of a number that is not one is whatever FloatToDecStr makes of it.
-    EXPECT_EQ(Report(), "PS1, expected 5V, got " + FloatToDecStr(2, kNaN) +
-                            "V. Click Reset or Resume to clear this fault." + kResetting);
+    EXPECT_EQ(Report(), std::string("PS1, expected 5V, got NaNV. Click Reset or Resume to clear "
+                                    "this fault.") +
+                            kResetting);
 }
 
 // The scans fail once PS1 is closed and settled; a failing scan leaves junk in the buffer,
@@ -110,6 +110,25 @@ TEST_F(CycleTickTest, FailedScansCompareNothingUntilTheyHaveFailedForASecond) {
         EXPECT_EQ(Report(), halted);
         EXPECT_TRUE(ResetResumeEnabled());
     }
+}
+
+// With every relay open there is nothing to open first: the halt is whole at once, as a
+// pause's is.
+TEST_F(CycleTickTest, ASilentADBoardWithEveryRelayOpenHaltsAtOnce) {
+    Start([](TTestPlan& plan) {
+        plan.PSCount = 1;
+        plan.Plan[0].Off = 1;
+    });
+    TickTo(2.0);
+    ASSERT_EQ(F().Bench().RelayOut, 0xFF);
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4, 100);
+    for (int k = 0; k < 100 && !F().Run().Halted; ++k) {
+        Tick();
+    }
+    ASSERT_TRUE(F().Run().Halted);
+    EXPECT_EQ(Report(), ADFaultText(4));
+    EXPECT_FALSE(Recovering());
+    EXPECT_TRUE(ResetResumeEnabled());
 }
 
 TEST_F(CycleTickTest, AGoodScanOrAResumeStartsTheSecondOfFailingAnew) {

@@ -46,6 +46,9 @@ class EdgeDragTest : public WindowTest {
         QCoreApplication::processEvents();
         ASSERT_TRUE(C().GoButton->isEnabled());
         Registry.WriteLog.clear();
+        // The pointer starts where no test presses: Qt sends a press at the pointer's last
+        // place, which an earlier test may have left anywhere, without the move before it.
+        Move(780, 5);
     }
 
     QWindow* Window() const { return Form->windowHandle(); }

@@ -178,6 +178,34 @@ TEST_F(EventsFileTest, DeviceErrorsAreToldWhenTheyStartAndWhenTheyClear) {
               }));
 }
 
+// Start with two relays closed and the first relay writes failing: the recovery tries again at
+// every tick of its timer, then opens the relays and starts; the events file tells the failure
+// when it begins and when it ends.
+TEST_F(EventsFileTest, RecoveryUnderFailingRelayWritesTriesAgainThenStarts) {
+    Devices.SetReadBack(kRelayBoardIndex, 0xFC);
+    Devices.FailCall(dcWriteAll, 1, 9, 3);
+    Start(TwoRelaysForAMinute);
+    for (int second = 0; second < 3; ++second) {
+        Recover();
+        EXPECT_EQ(USBReport(), "Error 9 writing to relays(will retry).");
+        EXPECT_EQ(F().Run().PendingAction, paStart);
+        EXPECT_FALSE(Running());
+    }
+    Recover();  // PS2 opens
+    Recover();  // PS1 opens, and the run starts
+    EXPECT_TRUE(Running());
+    EXPECT_FALSE(Recovering());
+    EXPECT_EQ(WordsWritten(), (std::vector<uint32_t>{0xFE, 0xFE, 0xFE, 0xFE, 0xFF}));
+    EXPECT_EQ(EventTexts(),
+              (std::vector<std::string>{
+                  "\"Device error\",\"\",\"Error 9 writing to relays(will retry).\"",
+                  "\"Device OK\",\"\",\"Relay writes work again after 3 failed writes\"",
+                  "\"Relays opened\",\"\",\"Relay word 0xFC (PS1, PS2 closed) to 0xFF (all open)\"",
+                  "\"Started\",\"\",\"Cycle 0:00:20, overall 0:01:00, 2 relays, customer "
+                  "\"\"Bench 4\"\", reference \"\"R-17\"\"\"",
+              }));
+}
+
 // Outside a run the run time and cycles stay empty: a detection that misses a board, the
 // board back, a tare.
 TEST_F(EventsFileTest, DetectionAndTareOutsideARunAreToldWithoutRunTime) {
@@ -274,8 +302,8 @@ TEST_F(EventsFileTest, AFailingEventsFileLeavesTheRunAlone) {
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
     EXPECT_EQ(USBReport(),
-              "Error creating log file " + events + ":\r\nEFOpenError=Cannot create file " + events)
-        << "like a failing log";
+              "Error creating events file Events 2024.03.14.csv:\r\nEFOpenError=Cannot create "
+              "file Events 2024.03.14.csv");
     EXPECT_TRUE(Running());
 
     eventsFail = false;
@@ -287,9 +315,40 @@ TEST_F(EventsFileTest, AFailingEventsFileLeavesTheRunAlone) {
               (std::vector<std::string>{
                   "\"Paused\",\"\",\"\"",
                   "\"Relays opened\",\"\",\"Relay word 0xFE (PS1 closed) to 0xFF (all open)\"",
-                  "\"Log resumed\",\"\",\"Logging resumed in " + events +
-                      "; 7 rows could not be written.\""}))
+                  "\"Log resumed\",\"\",\"Events file " + events +
+                      " resumed; 7 rows could not be written.\""}))
         << "Started, Paused, Relays opened, Resumed, Relays opened, Ended by time, Started";
+}
+
+// The log's own trouble and the devices' stay on the status line whatever the events file
+// reports after them; the tooltip has both.
+TEST_F(EventsFileTest, TheEventsFilesFailuresNeverHideTheLogsOrTheDevices) {
+    OpenCsvFile = [](const std::string& path) -> std::unique_ptr<TDFileStream> {
+        throw EFOpenError("Cannot create file " + path);
+    };
+    const std::string log = Folder + "/Log 2024.03.14.csv";
+    const std::string events = Folder + "/Events 2024.03.14.csv";
+    const std::string logError =
+        "Error creating log file " + log + ":\r\nEFOpenError=Cannot create file " + log;
+    const std::string eventsError =
+        "Error creating events file " + events + ":\r\nEFOpenError=Cannot create file " + events;
+    const std::string logErrorShown =
+        "Error creating log file Log 2024.03.14.csv:\r\nEFOpenError=Cannot create file Log "
+        "2024.03.14.csv";
+    Start(TwoRelaysForAMinute);
+    // The row at second 8 fails between the Started event's failure and the Log error's.
+    TickOverallTo(10);
+    ASSERT_TRUE(F().WaitLogWritten());
+    Tick();
+    EXPECT_EQ(USBReport(), logErrorShown);
+    EXPECT_EQ(C().USBReportLabel->toolTip(),
+              QString::fromStdString(logError + "\r\n" + eventsError).replace("\r\n", "\n"));
+
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4);
+    Tick();  // the scan fails, and its Device error event with it
+    ASSERT_TRUE(F().WaitLogWritten());
+    Tick();
+    EXPECT_EQ(USBReport(), "Error 4 reading from A/D (will retry).");
 }
 
 // A log that cannot be written is told once, however many rows fail, and again when it

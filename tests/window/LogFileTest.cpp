@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "tests/common/FileSizeLimit.h"
@@ -100,8 +104,9 @@ TEST_F(LogFileTest, RowsAfterTheFileWasDeletedMovedOrCutShortGoIntoANewFile) {
         ASSERT_TRUE(F().WaitLogWritten());
         Tick();
         const std::string newFile = c.NameFree ? DayFile : NextFile;
-        EXPECT_EQ(USBReport(),
-                  "Log file " + DayFile + c.Notice + "; rows go on in " + newFile + ".");
+        const std::string newName = std::filesystem::path(newFile).filename().string();
+        EXPECT_EQ(USBReport(), "Log file Log 2024.03.14.csv" + std::string(c.Notice) +
+                                   "; rows go on in " + newName + ".");
         const std::vector<std::string> next = LogLines(newFile);
         ASSERT_EQ(next.size(), 2u);
         EXPECT_EQ(next[0], firstRows.substr(0, firstRows.find("\r\n")));
@@ -125,16 +130,38 @@ TEST_F(LogFileTest, AfterFailedRowsTheNextRowSaysLoggingResumedAndHowManyWereLos
         RunCycle();
         ASSERT_TRUE(F().WaitLogWritten());
         Tick();
-        EXPECT_EQ(USBReport(), "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
+        // The line names the file; its tooltip has the whole path.
+        EXPECT_EQ(USBReport(),
+                  "Error writing log file Log 2024.03.14.csv: " + SystemErrorText(EFBIG));
+        EXPECT_EQ(C().USBReportLabel->toolTip().toStdString(),
+                  "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
     }
     RunCycle();
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
-    EXPECT_EQ(USBReport(), "Logging resumed in " + DayFile + "; 2 rows could not be written.");
+    EXPECT_EQ(USBReport(), "Logging resumed in Log 2024.03.14.csv; 2 rows could not be written.");
     const std::vector<std::string> lines = LogLines(DayFile);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Field(lines[1], 21), "0:02:08");
     EXPECT_EQ(Field(lines[2], 21), "0:01:17");
+}
+
+// A row of a tick whose scan failed has nothing measured to show: its Read fields are empty,
+// its Set fields as ever.
+TEST_F(LogFileTest, ARowOfATickWhoseScanFailedHasNoReadings) {
+    StartLogging();
+    TickTo(7.9);
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4, 20);
+    for (int k = 0; k < 20 && F().Run().LogArmed; ++k) {
+        Tick();
+    }
+    ASSERT_FALSE(F().Run().LogArmed);
+    ASSERT_TRUE(F().WaitLogWritten());
+    const std::vector<std::string> lines = LogLines(DayFile);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Field(lines[1], 4), "5");
+    EXPECT_EQ(Field(lines[1], 5), "");
+    EXPECT_EQ(Field(lines[1], 21), "0:02:08");
 }
 
 TEST_F(LogFileTest, DatesKeepTheLocalesOrderWithAFourDigitYearAndAsciiDigits) {
@@ -194,6 +221,99 @@ TEST_F(LogFileTest, ClosingTheWindowWritesTheQueuedRows) {
     Form.reset();
     EXPECT_EQ(LogLines(DayFile).size(), 4u);
     EXPECT_TRUE(Feedback.Errors.empty());
+}
+
+// Files on the disk that keep, while they are open, their paths among those open.
+class TTrackedFiles {
+  public:
+    static TCsvFileOpener Opener(std::shared_ptr<TTrackedFiles> files) {
+        return [files](const std::string& path) -> std::unique_ptr<TDFileStream> {
+            return std::make_unique<TStream>(path, files);
+        };
+    }
+    std::set<std::string> Open() const {
+        const std::lock_guard guard(Lock);
+        return Paths;
+    }
+
+  private:
+    class TStream final : public TDFileStream {
+      public:
+        TStream(const std::string& path, std::shared_ptr<TTrackedFiles> files)
+            : TDFileStream(path, dfCreate | dfRead | dfWrite), Files(std::move(files)) {
+            const std::lock_guard guard(Files->Lock);
+            Files->Paths.insert(path);
+        }
+        ~TStream() override {
+            const std::lock_guard guard(Files->Lock);
+            Files->Paths.erase(FileName());
+        }
+
+      private:
+        std::shared_ptr<TTrackedFiles> Files;
+    };
+
+    mutable std::mutex Lock;
+    std::set<std::string> Paths;
+};
+
+// Midnight falls between two log points: the next row and the next event begin the new day's
+// files, with the new date, and the old day's files are let go.
+TEST_F(LogFileTest, AfterMidnightRowsAndEventsGoOnInTheNewDaysFiles) {
+    const auto files = std::make_shared<TTrackedFiles>();
+    OpenCsvFile = TTrackedFiles::Opener(files);
+    Clock.Time = {2024, 3, 14, 23, 59, 59, 0};
+    StartLogging();
+    RunCycle();
+    ASSERT_TRUE(F().WaitLogWritten());
+    Clock.Time = {2024, 3, 15, 0, 0, 1, 0};
+    RunCycle();
+    C().GoButton->click();  // Pause, an event of the new day
+    ASSERT_TRUE(F().WaitLogWritten());
+
+    const std::string nextLog = Folder + "/Log 2024.03.15.csv";
+    const std::string nextEvents = Folder + "/Events 2024.03.15.csv";
+    const std::vector<std::string> before = LogLines(DayFile);
+    const std::vector<std::string> after = LogLines(nextLog);
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]) << "the new day's file begins with the header";
+    EXPECT_EQ(Field(before[1], 0) + " " + Field(before[1], 1), "3/14/2024 23:59:59");
+    EXPECT_EQ(Field(after[1], 0) + " " + Field(after[1], 1), "3/15/2024 0:00:01");
+    const std::vector<std::string> oldEvents = LogLines(Folder + "/Events 2024.03.14.csv");
+    const std::vector<std::string> newEvents = LogLines(nextEvents);
+    ASSERT_EQ(oldEvents.size(), 2u);
+    ASSERT_EQ(newEvents.size(), 2u);
+    EXPECT_EQ(Field(oldEvents[1], 4), "\"Started\"");
+    EXPECT_EQ(Field(newEvents[1], 0) + " " + Field(newEvents[1], 4), "3/15/2024 \"Paused\"");
+    EXPECT_EQ(files->Open(), (std::set<std::string>{nextLog, nextEvents}));
+}
+
+// The disk holds every flush as the window closes: the box says how many rows were still
+// waiting, and the row the writer finishes after the window is gone reports to nobody.
+TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
+    const auto disk = std::make_shared<TSlowDisk>(0ms);
+    OpenCsvFile = TSlowDisk::Opener(disk);
+    StartLogging();
+    RunCycle();
+    ASSERT_TRUE(F().WaitLogWritten());
+    disk->Hold();
+    RunCycle();
+    RunCycle();
+    Form.reset();
+    const std::vector<std::string> told{
+        "2 log rows could not be written.\r\n2 log rows still waited for the disk when the "
+        "files closed."};
+    EXPECT_EQ(Feedback.Errors, told);
+
+    disk->Release();
+    for (int k = 0; k < 10000 && disk->FlushesEnded() < disk->FlushesBegun(); ++k) {
+        std::this_thread::sleep_for(1ms);  // the abandoned row's flush, on the writer's own
+    }
+    EXPECT_EQ(disk->FlushesEnded(), disk->FlushesBegun());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Feedback.Errors, told);
+    EXPECT_EQ(LogLines(DayFile).size(), 3u) << "the header, the row before and the abandoned row";
 }
 
 // The status line goes with the window: a row that failed unseen is told in the error box.

@@ -112,15 +112,20 @@ TEST_F(StartSequenceTest, StoredSizesAreHeldToTheScreen) {
     struct Case {
         int32_t width, height;
         QSize expected;
+        QSize saved;  // held to the screen, the stored size stays; too small, it does not
     };
     const Case cases[] = {
-        {900, 600, {900, 600}},
-        {99999, 99999, screen},
-        {-5, -5, {785, 513}},
-        {900, 288, {900, 513}},
-        {900, 289, {900, 289}},
-        {screen.width(), screen.height(), screen},
-        {screen.width() + 1, 600, {screen.width(), 600}},
+        {900, 600, {900, 600}, {900, 600}},
+        {99999, 99999, screen, {99999, 99999}},
+        {-5, -5, {785, 513}, {785, 513}},
+        {900, 288, {900, 513}, {900, 513}},
+        {900, 289, {900, 289}, {900, 289}},
+        {screen.width(), screen.height(), screen, screen},
+        {screen.width() + 1, 600, {screen.width(), 600}, {screen.width() + 1, 600}},
+    };
+    const auto saved = [this] {
+        return QSize(Registry.Integer("Loc.dX").value_or(-1),
+                     Registry.Integer("Loc.dY").value_or(-1));
     };
     for (const Case& c : cases) {
         Registry.Values.clear();
@@ -130,7 +135,32 @@ TEST_F(StartSequenceTest, StoredSizesAreHeldToTheScreen) {
         MakeForm();
         EXPECT_EQ(Form->size(), c.expected) << c.width << " x " << c.height;
         EXPECT_EQ(C().ControlPanel->geometry().bottom(), Form->height() - 1);
+        EXPECT_EQ(saved(), c.saved) << c.width << " x " << c.height;
     }
+    // Once the operator resizes the window, its own size is saved.
+    Form->resize(800, 600);
+    F().Settings().SettingsDirty = true;
+    F().CheckPlan();
+    EXPECT_EQ(saved(), QSize(800, 600));
+}
+
+// A place on a screen that is not there now centres the window, and stays stored for when the
+// screen is back, until the operator moves the window.
+TEST_F(StartSequenceTest, AStoredPlaceOffTheScreensStaysStoredUntilTheWindowIsMoved) {
+    Registry.KeyExists = true;
+    Registry.PutInteger("Loc.X", 3000);
+    Registry.PutInteger("Loc.Y", 40);
+    MakeForm();
+    const auto saved = [this] {
+        return QPoint(Registry.Integer("Loc.X").value_or(-1),
+                      Registry.Integer("Loc.Y").value_or(-1));
+    };
+    ASSERT_NE(Form->pos(), QPoint(3000, 40));
+    EXPECT_EQ(saved(), QPoint(3000, 40));
+    Form->move(120, 80);
+    F().Settings().SettingsDirty = true;
+    F().CheckPlan();
+    EXPECT_EQ(saved(), QPoint(120, 80));
 }
 
 // A stored place is taken when the whole window lies on one screen there; otherwise the window

@@ -77,6 +77,35 @@ TEST_F(TableRepaintTest, TheReadingsColumnComesWithARunsFirstTickAndGoesWithItsE
     EXPECT_EQ(Cell(3, 4), "5.100");
 }
 
+// A failed scan measured nothing: the column shows no reading until a scan works again.
+TEST_F(TableRepaintTest, ATickWhoseScanFailedShowsNoReading) {
+    Start();
+    Tick();
+    ASSERT_EQ(Cell(1, 4), "5.000");
+    Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4);
+    Tick(kRefreshTick);
+    EXPECT_EQ(Cell(1, 4), "");
+    Tick(kRefreshTick);
+    EXPECT_EQ(Cell(1, 4), "5.000");
+}
+
+// The tick that halts on a fault shows its readings at once, beside the report that quotes
+// them, though the last readings were taken only a tick before.
+TEST_F(TableRepaintTest, TheHaltingTicksReadingsShowAtOnce) {
+    Start();
+    TickTo(0.6);  // PS1 closed and settled
+    Devices.Scan[0] = 0.5011;
+    Tick(kRefreshTick);
+    ASSERT_EQ(Cell(1, 4), "5.011");
+    Devices.Scan[0] = 0.002;
+    Tick();
+    ASSERT_TRUE(F().Run().Halted);
+    EXPECT_EQ(Report(), std::string("PS1, expected 5V, got 0.02V. Click Reset or Resume to clear "
+                                    "this fault.") +
+                            kResetting);
+    EXPECT_EQ(Cell(1, 4), "0.020");
+}
+
 TEST_F(TableRepaintTest, ARedrawTheDiagramStartsItselfRepaintsTheTable) {
     MakeForm();
     SettlePlan();

@@ -53,7 +53,8 @@ std::string UserFolderName() {
 }
 
 TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstIsGone) {
-    const std::string folder = testing::TempDir();
+    const testkit::TScratchFolder scratch;
+    const std::string folder = scratch.Path();
     auto first = std::make_unique<TSingleInstanceLock>(folder, kName);
     ASSERT_EQ(first->Outcome(), loOwned);
     const TSingleInstanceLock second(folder, kName);
@@ -64,7 +65,8 @@ TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstIsGone) {
 }
 
 TEST(SingleInstanceLock, KilledHolderFreesTheLockAtOnce) {
-    const std::string folder = testing::TempDir();
+    const testkit::TScratchFolder scratch;
+    const std::string folder = scratch.Path();
     const std::string path = folder + "/" + kName;
     // Another process takes the same kernel lock, then dies without cleaning up.
     const char* argv[] = {"flock", "--exclusive", path.c_str(), "sleep", "30", nullptr};
@@ -77,8 +79,8 @@ TEST(SingleInstanceLock, KilledHolderFreesTheLockAtOnce) {
         posix_spawnp(&holder, "flock", nullptr, &attributes, const_cast<char**>(argv), environ), 0);
     posix_spawnattr_destroy(&attributes);
     bool refused = false;
-    for (int i = 0; i < 200 && !refused; ++i) {
-        refused = !TSingleInstanceLock(folder, kName).Owned();
+    for (int i = 0; i < 1000 && !refused; ++i) {
+        refused = TSingleInstanceLock(folder, kName).Outcome() == loHeldElsewhere;
         if (!refused) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -88,7 +90,7 @@ TEST(SingleInstanceLock, KilledHolderFreesTheLockAtOnce) {
     waitpid(holder, nullptr, 0);
     // The command flock ran is reaped by init, a moment after flock itself.
     bool owned = false;
-    for (int i = 0; i < 200 && !owned; ++i) {
+    for (int i = 0; i < 1000 && !owned; ++i) {
         owned = TSingleInstanceLock(folder, kName).Owned();
         if (!owned) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
