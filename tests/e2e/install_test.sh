@@ -11,10 +11,6 @@ here="$(dirname "$0")"
 source "$here/lib.sh"
 source "$here/package_lib.sh"
 e2e_setup
-# A client that stays on the display between the program's starts: the server resets when its
-# last client leaves, and a program starting in that moment cannot connect.
-xprop -root -spy >/dev/null 2>&1 &
-E2E_PIDS+=($!)
 version="$(package_version)"
 [[ -n "$version" ]] || e2e_fail "no version in CMakeLists.txt"
 prefix="$E2E_DIR/prefix"
