@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/AboutBox.h"
 #include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
@@ -52,6 +53,7 @@ TMainForm::TMainForm(TMainFormServices services)
     C_ = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
+    AddAboutKey(*this);
 }
 
 TMainForm::~TMainForm() {

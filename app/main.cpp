@@ -1,14 +1,21 @@
+#include <QDirIterator>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "app/AlreadyRunningBox.h"
+#include "app/DocumentsFolder.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
+#include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
 #include "app/SimulatedBenchTool.h"
+#include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
 #include "model/Settings.h"
 #include "platform/IniFile.h"
@@ -21,8 +28,15 @@
 
 using namespace quillon;
 
-// Opens the simulated bench's panel at start, for demonstrations.
-constexpr const char* kBenchPanelOption = "--simulated-bench";
+// The icon at every size the build drew, from the program's resources.
+static QIcon ProgramIcon() {
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/icons"));
+    while (sizes.hasNext()) {
+        icon.addFile(sizes.next());
+    }
+    return icon;
+}
 
 int main(int argc, char** argv) {
     TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
@@ -31,6 +45,9 @@ int main(int argc, char** argv) {
     qputenv("QT_NO_GLIB", "1");
     TQuillonApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillon_6"));
+    app.setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    app.setWindowIcon(ProgramIcon());
+    const TStartOptions options = ReadStartOptions(app);
     if (runOnce.Outcome() == loHeldElsewhere) {
         MakeAlreadyRunningBox()->exec();
         return 0;
@@ -43,6 +60,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options.DocumentsFolder) {
+        const std::string failure = EnterDocumentsFolder(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QCoreApplication::applicationDirPath());
+        if (!failure.empty()) {
+            std::cerr << failure << '\n';
+            QMessageBox::critical(nullptr, QStringLiteral("Quillon_6"),
+                                  QString::fromStdString(failure));
+            return 1;
+        }
+    }
     const std::string workingFolder = std::filesystem::current_path().string();
     TMonotonicCounter counter;
     TThreadSleeper sleeper;
@@ -50,14 +78,15 @@ int main(int argc, char** argv) {
     TQtUserFeedback feedback;
     const std::unique_ptr<TRegistryStore> registry = MakeSettingsStore();
     const std::vector<TIniEntry> ini = ReadIniFile(workingFolder + "/" + kIniFileName);
-    TDeviceLibraryChoice devices = ChooseDeviceLibrary(ini, ProgramFolder(), counter, sleeper);
+    TDeviceLibraryChoice devices = ChooseDeviceLibrary(
+        ini, ProgramFolder(), counter, sleeper, options.Simulator ? drSimulator : drAsIniSays);
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
     form.show();
 
-    const bool openBenchPanel = app.arguments().contains(QString::fromLatin1(kBenchPanelOption));
+    const bool openBenchPanel = options.BenchPanel;
     std::optional<TSimulatedBenchTool> benchTool;
     if (devices.Bench != nullptr) {
         benchTool.emplace(form, *devices.Bench, *registry, feedback, MakeQtTimer);
@@ -65,8 +94,7 @@ int main(int argc, char** argv) {
             benchTool->Open();
         }
     } else if (openBenchPanel) {
-        std::cerr << kBenchPanelOption
-                  << ": the device library is not the built-in simulated bench\n";
+        std::cerr << "--simulated-bench: the device library is not the built-in simulated bench\n";
     }
     app.exec();
     return 0;

@@ -7,6 +7,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The mingw runtime DLLs beside them. Linked dynamically, not statically: Qt's DLLs use
 # these, so the program, the device libraries and the tests share one C++ runtime (one heap,
 # one exception model across DLL boundaries), the same in every build.
+# QUILLON_MINGW_RUNTIME lists them for the installer.
+set(QUILLON_MINGW_RUNTIME)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -14,7 +16,11 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}")
     endif()
     file(COPY ${path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    list(APPEND QUILLON_MINGW_RUNTIME ${path})
 endforeach()
+
+# The window program's icon and version resource (packaging/).
+enable_language(RC)
 
 if(CMAKE_CROSSCOMPILING)
     # CTest runs every test program under wine, in the one prefix that the wine_prefix

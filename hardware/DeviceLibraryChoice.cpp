@@ -39,7 +39,8 @@ static TDeviceLibraryChoice Unusable(std::string message) {
 
 TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
                                          const std::string& programFolder,
-                                         const TPerformanceCounter& counter, TSleeper& sleeper) {
+                                         const TPerformanceCounter& counter, TSleeper& sleeper,
+                                         TDeviceLibraryRequest request) {
     std::string value;
     for (const TIniEntry& entry : entries) {
         if (entry.Section == "DEVICES" && entry.Key == "LIBRARY") {
@@ -49,7 +50,7 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
     if (value.empty()) {
         value = kDefaultDeviceLibrary;
     }
-    if (value.empty() || NamesSimulator(value)) {
+    if (request == drSimulator || value.empty() || NamesSimulator(value)) {
         auto bench =
             std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter, sleeper);
         TSimulatedBench* simulator = bench.get();

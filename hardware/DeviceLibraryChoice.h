@@ -13,6 +13,10 @@ namespace quillon {
 
 class TSimulatedBench;
 
+// What the command line asks of the choice: the INI file's library, or the simulated bench
+// whatever the INI file says (for trying the program without hardware).
+enum TDeviceLibraryRequest { drAsIniSays, drSimulator };
+
 struct TDeviceLibraryChoice {
     std::unique_ptr<TDeviceLibrary> Library;  // never null
     std::string Message;  // why the chosen library cannot be used (for USBReportLabel); or empty
@@ -27,9 +31,11 @@ struct TDeviceLibraryChoice {
 // counter and sleeper, which must outlive it. Anything else is the path of a shared library, a
 // relative one taken from programFolder, never from the current folder. A library that does
 // not load or lacks a call gives a library without devices and the reason in Message; never
-// the simulator.
+// the simulator. drSimulator gives the simulated bench, still wired by [SIMULATOR], whatever
+// LIBRARY says.
 TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
                                          const std::string& programFolder,
-                                         const TPerformanceCounter& counter, TSleeper& sleeper);
+                                         const TPerformanceCounter& counter, TSleeper& sleeper,
+                                         TDeviceLibraryRequest request = drAsIniSays);
 
 }  // namespace quillon

@@ -11,6 +11,13 @@ if [[ "${1:-}" == "--test" ]]; then
     # The Windows stages: the cross compiler, wine to run what it builds, the host
     # moc/rcc/uic that the Qt kit for Windows calls, GoogleTest's source to cross-build.
     packages+=(g++-mingw-w64-x86-64-posix wine64 qt6-base-dev-tools googletest)
+    # The packages and their checks: the .deb's dependencies (dpkg-shlibdeps) and lintian, the
+    # menu entry's and metainfo's validators, the Windows installer (nsis), and the icon drawn
+    # from its SVG (librsvg2-bin) with its .ico (icoutils, which also reads the program's
+    # version resource).
+    packages+=(dpkg-dev lintian desktop-file-utils appstream nsis librsvg2-bin icoutils)
+    # xprop reads the window's icon.
+    packages+=(x11-utils)
 fi
 
 missing=()

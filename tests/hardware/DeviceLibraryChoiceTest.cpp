@@ -37,8 +37,9 @@ class DeviceLibraryChoiceTest : public testing::Test {
     void SetUp() override { Before = fs::current_path(); }
     void TearDown() override { fs::current_path(Before); }
 
-    TDeviceLibraryChoice Choose(const std::string& iniText, const std::string& programFolder) {
-        return ChooseDeviceLibrary(ParseIniText(iniText), programFolder, Counter, Sleeper);
+    TDeviceLibraryChoice Choose(const std::string& iniText, const std::string& programFolder,
+                                TDeviceLibraryRequest request = drAsIniSays) {
+        return ChooseDeviceLibrary(ParseIniText(iniText), programFolder, Counter, Sleeper, request);
     }
 
     TStillCounter Counter;
@@ -108,6 +109,24 @@ TEST_F(DeviceLibraryChoiceTest, SimulatorIsWiredFromItsSection) {
     std::array<double, 16> volts{};
     ASSERT_EQ(choice.Library->ADC_GetScanV(kSimADIndex, volts.data()), 0u);
     EXPECT_DOUBLE_EQ(volts[4], 0.125);
+}
+
+// Asked for on the command line, the simulated bench wins over every library the INI file can
+// name, loadable or not, and is still wired from its section.
+TEST_F(DeviceLibraryChoiceTest, SimulatorAskedForWhateverTheIniSays) {
+    const std::string libraries[] = {"", "Kestrix.dll", kIncompletePath, kSimBenchPath,
+                                     "SIMULATOR"};
+    for (const std::string& library : libraries) {
+        SCOPED_TRACE(library);
+        const TDeviceLibraryChoice choice =
+            Choose("[DEVICES]\nLIBRARY=" + library + "\n[SIMULATOR]\nRELAYBOARD=0\n",
+                   Folder.string(), drSimulator);
+        EXPECT_NE(dynamic_cast<TSimulatedBench*>(choice.Library.get()), nullptr);
+        EXPECT_EQ(choice.Bench, choice.Library.get());
+        EXPECT_EQ(choice.Message, "");
+        EXPECT_EQ(DetectDevices(*choice.Library, 255).DetectLabel,
+                  "Detected:\r\nNO Relays\r\nA/D @ 1");
+    }
 }
 
 TEST_F(DeviceLibraryChoiceTest, LoadsTheSimulatorLibraryByAbsolutePath) {

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows installer as a user meets it, under wine on Xvfb. CPack makes it from this
+# build. A silent install (/S) puts exactly the program, its DLLs and plugins, the simulated
+# bench library and the INI file into Program Files, with the one version in the program's
+# version resource and in its entry among the system's programs. The simulated-bench Start
+# menu entry, opened as the shell opens it, starts the window in Documents\Quillon 6 (made,
+# with a copy of the INI file) on the simulated bench, and a run logs there; the other entry
+# is refused as a second copy. The silent uninstall, as the system's programs list runs it,
+# removes the program's files, entries and registration, and leaves its settings in the
+# registry and the user's folder with its logs.
+#   installer_test.sh PROGRAM.exe   (in the Windows build tree)
+# With E2E_SHOT set, the screenshot of the installed program's window is kept there.
+set -euo pipefail
+program="$1"
+here="$(dirname "$0")"
+source "$here/../lib.sh"
+source "$here/../wine_lib.sh"
+source "$here/../package_lib.sh"
+e2e_setup
+version="$(package_version)"
+[[ -n "$version" ]] || e2e_fail "no version in CMakeLists.txt"
+cpack -G NSIS --config "$(package_build_tree "$program")/CPackConfig.cmake" \
+    -B "$E2E_DIR/cpack" >"$E2E_DIR/cpack.log" 2>&1 ||
+    e2e_fail "cpack failed: $(tail -n 5 "$E2E_DIR/cpack.log")"
+installer="$E2E_DIR/cpack/quillon6-$version-win64.exe"
+[[ -f "$installer" ]] || e2e_fail "no $(basename "$installer"): $(ls "$E2E_DIR/cpack")"
+
+# Wine puts the user's documents under HOME: a home of the test's own.
+export HOME="$E2E_DIR/home"
+mkdir -p "$HOME"
+e2e_wine_setup
+wine() {
+    WINEPREFIX="$E2E_WINE_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+        env -u QT_QPA_PLATFORM timeout 120 /usr/lib/wine/wine64 "$@"
+}
+drive_c="$E2E_WINE_PREFIX/drive_c"
+program_folder="$drive_c/Program Files/Vandrel Quillon 6"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vandrel Quillon 6"
+menu_entries='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vandrel Quillon 6'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vandrel Quillon 6'
+settings_key='HKLM\Software\Wow6432Node\Morlan\Quillon_6\1.0'
+# A value of a registry key as "reg query" prints it; fails when the key or value is missing.
+reg_value() {
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$2 *REG_[A-Z_]* *//p" | grep .
+}
+
+wine "$installer" /S || e2e_fail "the silent install failed"
+expected="Quillon_6.ini
+Qt6Core.dll
+Qt6Gui.dll
+Qt6Widgets.dll
+Uninstall.exe
+libgcc_s_seh-1.dll
+libstdc++-6.dll
+libwinpthread-1.dll
+platforms/qwindows.dll
+quillon6.exe
+quillon_simbench.dll
+styles/qwindowsvistastyle.dll"
+installed="$(cd "$program_folder" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+expected="$(LC_ALL=C sort <<<"$expected")"
+[[ "$installed" == "$expected" ]] ||
+    e2e_fail "Program Files holds other files than expected: $(diff <(echo "$expected") - <<<"$installed")"
+grep -qx $'LIBRARY=\r' "$program_folder/Quillon_6.ini" ||
+    e2e_fail "the INI file does not leave the maker's library as the default"
+[[ -f "$menu/Vandrel Quillon 6.lnk" && -f "$menu/Vandrel Quillon 6 (simulated bench).lnk" ]] ||
+    e2e_fail "the Start menu holds: $(ls "$menu" 2>&1)"
+[[ "$(reg_value "$uninstall_key" DisplayVersion)" == "$version" ]] ||
+    e2e_fail "the system's programs list version $(reg_value "$uninstall_key" DisplayVersion)"
+resource="$(wrestool -x --raw -t 16 "$program_folder/quillon6.exe" | strings -el -n 3 | paste -sd ' ' -)"
+[[ "$resource" == *"FileVersion $version "* && "$resource" == *"ProductVersion $version "* ]] ||
+    e2e_fail "the program's version resource says: $resource"
+[[ -n "$(wrestool -l -t 14 "$program_folder/quillon6.exe")" ]] || e2e_fail "the program has no icon"
+installed_kib="$(du -sk "$program_folder" | cut -f1)"
+
+# The simulated-bench entry: the maker's library is missing here, so only the simulated bench
+# gives the window boards to run with.
+wine start "$menu_entries\\Vandrel Quillon 6 (simulated bench).lnk" ||
+    e2e_fail "the simulated-bench entry does not start"
+window="$(e2e_wait_window "Vandrel Quillon 6" 60)"
+documents="$(find "$drive_c/users" -maxdepth 2 -name Documents ! -path '*/Public/*' | head -n1)"
+folder="$documents/Quillon 6"
+cmp -s "$program_folder/Quillon_6.ini" "$folder/Quillon_6.ini" ||
+    e2e_fail "no copy of the INI file in $folder: $(ls "$folder" 2>&1)"
+e2e_click_start "$window"
+logged() { [[ "$(cat "$folder"/Log*.csv 2>/dev/null | wc -l)" -ge 2 ]]; }
+e2e_wait_for 30 "a logged row in $folder" logged
+if [[ -n "${E2E_SHOT:-}" ]]; then
+    import -window root "$E2E_SHOT"
+fi
+
+wine start "$menu_entries\\Vandrel Quillon 6.lnk" || e2e_fail "the main entry does not start"
+box="$(e2e_wait_window "Quillon_6 Running" 60)"
+[[ "$(xdotool search --name '^Vandrel Quillon 6$')" == "$window" ]] ||
+    e2e_fail "the second copy opened a window of its own"
+# The refused copy ends once its message is answered; the first runs on.
+answered() {
+    xdotool windowraise "$box" mousemove --window "$box" 10 10 click 1 key Return 2>/dev/null || true
+    [[ -z "$(e2e_shown_window "Quillon_6 Running")" ]]
+}
+e2e_wait_for 20 "the refused copy's message answered" answered
+[[ "$(e2e_shown_window "Vandrel Quillon 6")" == "$window" ]] || e2e_fail "the first copy has gone"
+wine taskkill /f /im quillon6.exe >/dev/null 2>&1 || e2e_fail "the program could not be ended"
+e2e_wait_for 20 "the window to go" bash -c "! xdotool search --name '^Vandrel Quillon 6\$' >/dev/null 2>&1"
+
+# The uninstaller hands its work to a copy of itself in the temporary folder and returns.
+uninstaller="$(reg_value "$uninstall_key" UninstallString)" ||
+    e2e_fail "no uninstaller among the system's programs"
+wine "${uninstaller//\"/}" /S || e2e_fail "the silent uninstall failed"
+gone() { [[ ! -e "$program_folder" && ! -e "$menu" ]]; }
+e2e_wait_for 60 "Program Files and the Start menu emptied" gone
+reg_value "$uninstall_key" DisplayName >/dev/null &&
+    e2e_fail "the program is still among the system's programs"
+reg_value "$settings_key" PSCount >/dev/null || e2e_fail "the settings went with the program"
+compgen -G "$folder/Log*.csv" >/dev/null && [[ -f "$folder/Quillon_6.ini" ]] ||
+    e2e_fail "the user's folder lost files: $(ls "$folder" 2>&1)"
+echo "$(basename "$installer"): $(stat -c %s "$installer") bytes, installed $installed_kib KiB"
+echo "windows installer: 1 passed, 0 failed"
