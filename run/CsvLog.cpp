@@ -17,7 +17,7 @@ const char* const kHeader =
 
 }  // namespace
 
-const TCsvFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
+const TFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
 
 std::string LogTimeText(const TLocalTime& Time) {
     char Text[32];
