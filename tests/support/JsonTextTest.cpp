@@ -11,16 +11,15 @@ TEST(JsonText, WhatIsWrittenReadsBackTheSame) {
     TJson relays = TJson::Array();
     relays.Add(TJson::Object().Set("On", 0).Set("TarV", 5.0).Set("TolV", 0.1));
     relays.Add(TJson::Object().Set("On", -3).Set("TarV", 1e300).Set("TolV", 1.0 / 3));
-    const TJson document =
-        TJson::Object()
-            .Set("Format", 1)
-            .Set("Customer", "M\xC3\xBCller \"4\", left\\right\r\n\ttab \x01")
-            .Set("Halted", true)
-            .Set("Ended", false)
-            .Set("Nothing", TJson())
-            .Set("Cycles", int64_t{9007199254740992})
-            .Set("Relays", relays)
-            .Set("Empty", TJson::Object());
+    const TJson document = TJson::Object()
+                               .Set("Format", 1)
+                               .Set("Customer", "M\xC3\xBCller \"4\", left\\right\r\n\ttab \x01")
+                               .Set("Halted", true)
+                               .Set("Ended", false)
+                               .Set("Nothing", TJson())
+                               .Set("Cycles", int64_t{9007199254740992})
+                               .Set("Relays", relays)
+                               .Set("Empty", TJson::Object());
     const std::string text = document.Text();
     std::string error;
     const std::optional<TJson> read = TJson::Parse(text, error);
