@@ -215,15 +215,7 @@ TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t Relay
     Journal.Started = Run.StartedAt;
     Journal.Written = Now;
     Journal.Plan = Plan;
-    Journal.CycleSecs = Run.CycleSecs;
-    Journal.OverallSecs = Run.OverallSecs;
-    Journal.OverallLeftSecs = Run.OverallLeftSecs;
-    Journal.CyclesDone = Run.CyclesDone;
-    Journal.LogCountdown = Run.LogCountdown;
-    Journal.LogArmed = Run.LogArmed;
-    Journal.LogPointSecs = Run.LogPointSecs;
-    Journal.LogDueSecs = Run.LogDueSecs;
-    Journal.LogRows = Run.LogRows;
+    static_cast<TRunClocks&>(Journal) = Run;
     Journal.Halted = Run.Halted;
     Journal.RelayWord = RelayWord;
     return Journal;
@@ -231,15 +223,7 @@ TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t Relay
 
 void RestoreRunClocks(const TRunJournal& Journal, TRunState& Run) {
     Run.StartedAt = Journal.Started;
-    Run.CycleSecs = Journal.CycleSecs;
-    Run.OverallSecs = Journal.OverallSecs;
-    Run.OverallLeftSecs = Journal.OverallLeftSecs;
-    Run.CyclesDone = Journal.CyclesDone;
-    Run.LogCountdown = Journal.LogCountdown;
-    Run.LogArmed = Journal.LogArmed;
-    Run.LogPointSecs = Journal.LogPointSecs;
-    Run.LogDueSecs = Journal.LogDueSecs;
-    Run.LogRows = Journal.LogRows;
+    static_cast<TRunClocks&>(Run) = Journal;
 }
 
 std::string JournalText(const TRunJournal& Journal) {

@@ -18,21 +18,12 @@ enum TJournalState : uint8_t { jsRunning, jsInterrupted };
 // What the session keeps of a run while it exists, to go on from should the program end
 // before the run does: the whole plan, the run's clocks and log cadence, whether it was
 // halted, the relay word and the files its rows went into.
-struct TRunJournal {
+struct TRunJournal : TRunClocks {
     TJournalState State = jsRunning;
     std::string Reason;
     TLocalTime Started;  // local time the run started
     TLocalTime Written;  // local time this was written
     TTestPlan Plan;
-    double CycleSecs = 0;
-    double OverallSecs = 0;
-    int32_t OverallLeftSecs = 0;
-    int32_t CyclesDone = 0;
-    int32_t LogCountdown = 0;
-    bool LogArmed = false;
-    double LogPointSecs = 0;
-    double LogDueSecs = 0;
-    int32_t LogRows = 0;
     bool Halted = false;
     int32_t RelayWord = 0;
     std::string LogFile;  // the files the run's rows went into last, as far as known

@@ -15,11 +15,8 @@ enum TPendingAction : uint8_t { paNone = 0, paStart = 1, paEnd = 2, paReportHalt
 // Why a run ends: the operator's End, or its overall time used up.
 enum TEndCause : uint8_t { ecOperator, ecTimeUp };
 
-// The state of a run shared by run control and the cycle tick.
-struct TRunState {
-    TLocalTime StartedAt;  // local time the run started
-    TPendingAction PendingAction = paNone;
-    bool Halted = false;  // paused or faulted: the clocks stand still
+// How far a run has come: what a run goes on from after an interruption.
+struct TRunClocks {
     // Held in double: 15 ms steps stop adding up in a 32-bit float after about 72 hours.
     double CycleSecs = 0;
     double OverallSecs = 0;
@@ -29,12 +26,19 @@ struct TRunState {
     bool LogArmed = false;
     double LogPointSecs = 0;
     double LogDueSecs = 0;
+    int32_t LogRows = 0;  // rows this run handed to the log
+};
+
+// The state of a run shared by run control and the cycle tick.
+struct TRunState : TRunClocks {
+    TLocalTime StartedAt;  // local time the run started
+    TPendingAction PendingAction = paNone;
+    bool Halted = false;  // paused or faulted: the clocks stand still
     int64_t LastCount = 0;
     int64_t SettleUntil = 0;  // no voltage is compared before this counter value
     // Counter value of the first of the running ticks whose A/D scans have all failed since.
     std::optional<int64_t> ScanFailingSince;
     TEndCause EndCause = ecOperator;
-    int32_t LogRows = 0;  // rows this run handed to the log
     // The relay word when the relay recovery began, until it is done.
     std::optional<int32_t> RecoveringFrom;
     std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
