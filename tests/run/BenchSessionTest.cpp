@@ -330,6 +330,9 @@ TEST_F(BenchSessionTest, ARunOnTheSimulatedBenchLeavesItsRowsInTheLogAndEventsFi
                   "Relays opened||" + std::string(word),
                   "Ended by time||Overall time 0:01:00, 3 log rows",
               }));
+    const std::vector<std::vector<std::string>> events = Rows("Events");
+    EXPECT_EQ(events[1].at(2), "0:00:01");
+    EXPECT_EQ(events[4].at(2), "0:00:01") << "the reset stamped before the run time goes back";
     // A row where each logged cycle's log point falls in run time: the halt and the pause
     // carry the time still due over to the run going on. Closed relays at 5 V.
     const std::vector<std::vector<std::string>> rows = Rows("Log");
