@@ -235,20 +235,19 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
         Terminal ? TerminalColumns() : 0,
     };
     TConsoleWriter Console(std::cout, std::cerr);
-    // Calls the writer's thread hands over run here; those still waiting when the run is
-    // over go with this object.
-    auto Calls = std::make_unique<QObject>();
-    TRunDriver Driver(
-        TBenchSessionServices{*Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer,
-                              Place.WorkingFolder, Place.JournalPath,
-                              [Locale = QLocale::system()](const TLocalTime& Time) {
-                                  return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
-                              },
-                              [&Calls](std::function<void()> Call) {
-                                  QMetaObject::invokeMethod(Calls.get(), std::move(Call),
-                                                            Qt::QueuedConnection);
-                              }},
-        Options, Console);
+    // Calls the writer's thread hands over run here, on the loop's thread.
+    QObject Calls;
+    TRunDriver Driver(TBenchSessionServices{*Devices.Library, Counter, Clock, *Place.Registry,
+                                            MakeQtTimer, Place.WorkingFolder, Place.JournalPath,
+                                            [Locale = QLocale::system()](const TLocalTime& Time) {
+                                                return LogDateText(Locale, Time.Year, Time.Month,
+                                                                   Time.Day);
+                                            },
+                                            [&Calls](std::function<void()> Call) {
+                                                QMetaObject::invokeMethod(&Calls, std::move(Call),
+                                                                          Qt::QueuedConnection);
+                                            }},
+                      Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
@@ -258,7 +257,6 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     std::optional<TExitCode> Refused =
         Request.Resume ? Driver.Resume(*Journal->Journal) : Driver.Start(Plan);
     const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
-    Calls.reset();
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);
     }
