@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <iostream>
 
@@ -81,6 +82,8 @@ void TMainForm::ConnectHandlers() {
     connect(C_.StopButton, &QPushButton::clicked, this, [this] { Session_.End(); });
     connect(C_.ResetButton, &QPushButton::clicked, this, [this] { Session_.Reset(); });
     connect(C_.ResumeButton, &QPushButton::clicked, this, [this] { Session_.Resume(); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { SavePlanFile(); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { OpenPlanFile(); });
     ConnectFields();
 }
 

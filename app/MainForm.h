@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlanFileDialog.h"
 #include "app/QtTimer.h"
 #include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
@@ -48,6 +49,8 @@ struct TMainFormServices {
     TTimerFactory MakeTimer = MakeQtTimer;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
+    // Asks for a plan file to save to or open; empty when the operator cancels.
+    TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the
@@ -107,6 +110,10 @@ class TMainForm : public QWidget,
     void RelaysEditExit();
     void VEditChange(QObject* sender);
     void VEditExit(QObject* sender);
+
+    // Ctrl+S and Ctrl+O (MainFormPlanFile.cpp): the plan to a plan file, and from one.
+    void SavePlanFile();
+    void OpenPlanFile();
 
     void UpdateViewTrackMax();
     void UpdateViewLabel();

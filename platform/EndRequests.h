@@ -16,7 +16,8 @@ class TEndRequests {
     TEndRequests(const TEndRequests&) = delete;
     TEndRequests& operator=(const TEndRequests&) = delete;
 
-    // Readable once a request has come; -1 on a system that brings none this way.
+    // Readable once a request has come; -1 on a system that brings none this way, where Take
+    // is polled instead (a Windows console's Ctrl-C).
     int Descriptor() const { return Read_; }
     // The request that came, as the reason the program ends: "SIGTERM (a shutdown, a logout
     // or a kill)". None when there is none.

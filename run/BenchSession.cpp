@@ -23,9 +23,10 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       HalfSecondTicks_(Services_.Counter.Frequency() / 2),
       Window_(Window),
       Texts_(Window),
-      Files_(TRunFilesPlace{
-          Services_.WorkingFolder, Services_.JournalPath, Services_.Clock, Services_.DateText,
-          [this] { Services_.CallSoon([this] { ShowFileReports(); }); }, Services_.OpenCsvFile}),
+      Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.JournalPath, Services_.Clock,
+                            Services_.DateText,
+                            [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
+                            Services_.OpenCsvFile, Services_.Watch}),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
                                     [this] { return Running(); }, Files_}),
       TestTime_(Services_.MakeTimer(kTestTimeMs, [this] { TestTimeTimer(); })),

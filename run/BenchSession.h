@@ -21,6 +21,7 @@
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
+#include "run/RunWatch.h"
 #include "run/RunWindow.h"
 
 namespace quillon {
@@ -44,6 +45,8 @@ struct TBenchSessionServices {
     std::function<void(std::function<void()>)> CallSoon;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
+    // Hears the run's rows and events as they go to the files; none for the window.
+    TRunWatch* Watch = nullptr;
 };
 
 // A bench and its run: the test plan, the boards and relay words, the run's state, run control

@@ -48,10 +48,16 @@ void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, con
     Row.CountdownTotalSecs = Plan.CountdownTotalSecs;
     Row.OverallLeftSecs = Run.OverallLeftSecs;
     Writer().Post(kLogFileIndex, Row.Time, LogRowLine(Row, Place_.DateText(Row.Time)));
+    if (Place_.Watch != nullptr) {
+        Place_.Watch->LogRow(Row, Run);
+    }
 }
 
 void TRunFiles::Record(const TRunEvent& Event) {
     Writer().Post(kEventsFileIndex, Event.Time, EventRowLine(Event, Place_.DateText(Event.Time)));
+    if (Place_.Watch != nullptr) {
+        Place_.Watch->Event(Event);
+    }
 }
 
 void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,

@@ -16,6 +16,7 @@
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
+#include "run/RunWatch.h"
 
 namespace quillon {
 
@@ -31,6 +32,8 @@ struct TRunFilesPlace {
     // to the session's own thread.
     std::function<void()> ReportReady;
     TCsvFileOpener Open = CreateCsvFile;
+    // Hears the rows and events too; none when nobody listens.
+    TRunWatch* Watch = nullptr;
 };
 
 // The run's files: the day's log and events file and the run journal, written by a thread of

@@ -1,5 +1,6 @@
 #include "support/JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace {
 constexpr int kMostLevels = 64;
 
 void Indent(std::string& Out, int Level) {
-    Out.append(static_cast<size_t>(Level) * 2, ' ');
+    Out.append(static_cast<size_t>(std::max(Level, 0)) * 2, ' ');
 }
 
 void WriteString(std::string& Out, const std::string& Text) {
@@ -403,6 +404,12 @@ TJson* TJson::Find(const std::string& Key) {
     return const_cast<TJson*>(static_cast<const TJson&>(*this).Find(Key));
 }
 
+std::string TJson::Line() const {
+    std::string Out;
+    Write(Out, -1);
+    return Out;
+}
+
 std::string TJson::Text() const {
     std::string Out;
     Write(Out, 0);
@@ -411,6 +418,11 @@ std::string TJson::Text() const {
 }
 
 void TJson::Write(std::string& Out, int Level) const {
+    // A negative level writes everything on one line.
+    const bool OneLine = Level < 0;
+    const int Inner = OneLine ? Level : Level + 1;
+    const char* const Open = OneLine ? "" : "\n";
+    const char* const Between = OneLine ? ", " : ",\n";
     switch (Kind_) {
         case jkNull:
             Out += "null";
@@ -429,11 +441,12 @@ void TJson::Write(std::string& Out, int Level) const {
                 Out += "[]";
                 break;
             }
-            Out += "[\n";
+            Out += '[';
+            Out += Open;
             for (size_t i = 0; i < Items_.size(); ++i) {
-                Indent(Out, Level + 1);
-                Items_[i].Write(Out, Level + 1);
-                Out += i + 1 < Items_.size() ? ",\n" : "\n";
+                Indent(Out, Inner);
+                Items_[i].Write(Out, Inner);
+                Out += i + 1 < Items_.size() ? Between : Open;
             }
             Indent(Out, Level);
             Out += ']';
@@ -443,13 +456,14 @@ void TJson::Write(std::string& Out, int Level) const {
                 Out += "{}";
                 break;
             }
-            Out += "{\n";
+            Out += '{';
+            Out += Open;
             for (size_t i = 0; i < Members_.size(); ++i) {
-                Indent(Out, Level + 1);
+                Indent(Out, Inner);
                 WriteString(Out, Members_[i].first);
                 Out += ": ";
-                Members_[i].second.Write(Out, Level + 1);
-                Out += i + 1 < Members_.size() ? ",\n" : "\n";
+                Members_[i].second.Write(Out, Inner);
+                Out += i + 1 < Members_.size() ? Between : Open;
             }
             Indent(Out, Level);
             Out += '}';

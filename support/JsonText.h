@@ -44,6 +44,8 @@ class TJson {
 
     // The text, two blanks a level, lines ended by LF; numbers as short as reads back the same.
     std::string Text() const;
+    // The same on one line, without its end: one record of a stream of lines.
+    std::string Line() const;
 
     // The value Text holds, whole; none, with the line, column and what was wrong in Error,
     // when Text is not one JSON value.

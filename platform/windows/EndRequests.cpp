@@ -2,15 +2,46 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace quillon {
 
-// The window program hears the session's end as a message (SessionEndOf).
-TEndRequests::TEndRequests() = default;
+namespace {
 
-TEndRequests::~TEndRequests() = default;
+// The console's Ctrl-C or Ctrl-Break not yet taken, 0 for none: the handler runs on a thread of
+// the system's, so it only leaves word here for Take.
+std::atomic<DWORD> PendingBreak{0};
+
+BOOL WINAPI OnConsoleBreak(DWORD Type) {
+    if (Type != CTRL_C_EVENT && Type != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    // Offset by one: CTRL_C_EVENT is 0.
+    PendingBreak = Type + 1;
+    return TRUE;
+}
+
+}  // namespace
+
+// A window program hears the session's end as a message (SessionEndOf); a console program's
+// Ctrl-C and Ctrl-Break come to the handler, and Take is polled for them.
+TEndRequests::TEndRequests() {
+    SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
+}
+
+TEndRequests::~TEndRequests() {
+    SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
+}
 
 std::optional<std::string> TEndRequests::Take() {
-    return std::nullopt;
+    switch (PendingBreak.exchange(0)) {
+        case CTRL_C_EVENT + 1:
+            return std::string("Ctrl-C");
+        case CTRL_BREAK_EVENT + 1:
+            return std::string("Ctrl-Break");
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<std::string> SessionEndOf(const void* Message) {

@@ -23,7 +23,8 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 
 theme=./usr/share/icons/hicolor
-expected="./usr/bin/quillon6
+expected="./usr/bin/quillon-run
+./usr/bin/quillon6
 ./usr/share/applications/com.morlan.quillon6.desktop
 ./usr/share/doc/quillon6/changelog.gz
 ./usr/share/doc/quillon6/copyright
@@ -39,6 +40,8 @@ lintian "$deb" >"$E2E_DIR/lintian.log" 2>&1 || e2e_fail "lintian: $(cat "$E2E_DI
 dpkg-deb -x "$deb" "$E2E_DIR/root"
 [[ "$("$E2E_DIR/root/usr/bin/quillon6" --version)" == "Quillon_6 $version" ]] ||
     e2e_fail "the packaged program says: $("$E2E_DIR/root/usr/bin/quillon6" --version 2>&1)"
+[[ "$("$E2E_DIR/root/usr/bin/quillon-run" --version)" == "quillon-run $version" ]] ||
+    e2e_fail "the packaged quillon-run says: $("$E2E_DIR/root/usr/bin/quillon-run" --version 2>&1)"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" \
     Installed-Size) KiB"
 echo "deb: 1 passed, 0 failed"

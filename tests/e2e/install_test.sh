@@ -20,7 +20,7 @@ cmake --install "$(package_build_tree "$program")" --prefix "$prefix" >"$E2E_DIR
 id=com.morlan.quillon6
 desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
-for file in "$prefix/bin/quillon6" "$desktop" "$metainfo" \
+for file in "$prefix/bin/quillon6" "$prefix/bin/quillon-run" "$desktop" "$metainfo" \
     "$prefix/share/icons/hicolor/scalable/apps/quillon6.svg"; do
     [[ -f "$file" ]] || e2e_fail "not installed: ${file#"$prefix"/}"
 done
@@ -36,6 +36,8 @@ grep -q "<release version=\"$version\"" "$metainfo" || e2e_fail "the metainfo's 
 
 [[ "$("$prefix/bin/quillon6" --version)" == "Quillon_6 $version" ]] ||
     e2e_fail "--version says: $("$prefix/bin/quillon6" --version 2>&1)"
+[[ "$("$prefix/bin/quillon-run" --version)" == "quillon-run $version" ]] ||
+    e2e_fail "quillon-run --version says: $("$prefix/bin/quillon-run" --version 2>&1)"
 help="$("$prefix/bin/quillon6" --help)"
 for option in --simulator --simulated-bench --documents-folder --version; do
     grep -q -- "$option" <<<"$help" || e2e_fail "--help does not list $option: $help"

@@ -31,6 +31,15 @@ TEST(JsonText, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(read->Find("Nothing")->Kind(), TJson::jkNull);
     EXPECT_EQ(read->Find("Absent"), nullptr);
     EXPECT_NE(text.find("\"Format\": 1,\n"), std::string::npos) << text;
+
+    // One line holds the same value: the line breaks in the texts stay escaped.
+    const std::string line = document.Line();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const std::optional<TJson> readLine = TJson::Parse(line, error);
+    ASSERT_TRUE(readLine) << error;
+    EXPECT_EQ(readLine->Text(), text);
+    EXPECT_EQ(TJson::Object().Set("A", TJson::Array().Add(1).Add("b")).Line(),
+              "{\"A\": [1, \"b\"]}");
 }
 
 TEST(JsonText, NumbersThatAreNoNumbersAreWrittenAsNull) {

@@ -73,6 +73,8 @@ class WindowTest : public testing::Test {
     std::vector<TIniEntry> Ini;  // the INI file's lines
     QLocale Locale{QLocale::English, QLocale::UnitedStates};
     TCsvFileOpener OpenCsvFile = CreateCsvFile;  // how the log's files are created
+    // The plan file the next Ctrl+S or Ctrl+O is given, as if chosen in the file dialog.
+    std::string PlanFileChosen;
     std::unique_ptr<TMainForm> Form;
 
     // The window goes before the folder holding its files.
@@ -86,9 +88,10 @@ class WindowTest : public testing::Test {
 
     TMainForm& MakeForm(TDeviceLibrary* devices = nullptr) {
         Form.reset();
-        Form = std::make_unique<TMainForm>(TMainFormServices{
-            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Ini,
-            Folder, JournalPath, Locale, Timers.Factory(), OpenCsvFile});
+        Form = std::make_unique<TMainForm>(
+            TMainFormServices{devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry,
+                              Feedback, Ini, Folder, JournalPath, Locale, Timers.Factory(),
+                              OpenCsvFile, [this](QWidget*, bool) { return PlanFileChosen; }});
         return *Form;
     }
 

@@ -1,0 +1,212 @@
+#include "app/headless/ConsoleLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "run/RelayWords.h"
+#include "support/JsonText.h"
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+std::string Clock(double Secs) {
+    return SecsToStr(static_cast<int32_t>(std::floor(std::max(Secs, 0.0))), sfFull);
+}
+
+// Always two decimals: a reading that moves keeps its width on the status line.
+std::string Volts(double V) {
+    if (!std::isfinite(V)) {
+        return "--";
+    }
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.2f", V);
+    return Text;
+}
+
+std::string Stamp(const TLocalTime& Time) {
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", Time.Year, Time.Month,
+                  Time.Day, Time.Hour, Time.Minute, Time.Second);
+    return Text;
+}
+
+bool Closed(int32_t RelayOut, int32_t i) {
+    return (RelayOut & (1 << i)) == 0;
+}
+
+// A reading against its limits: "ok", "low" or "high".
+const char* Verdict(const TTestPlan& Plan, const std::array<double, kChannelCount>& Readings,
+                    int32_t i) {
+    const uint16_t Word = static_cast<uint16_t>(~(1u << i));
+    if (FaultWord(Plan, Readings, Word) == 0) {
+        return "ok";
+    }
+    return Readings[static_cast<size_t>(i)] > Plan.Plan[static_cast<size_t>(i)].TarV ? "high"
+                                                                                     : "low";
+}
+
+std::string Limits(const TPData& Relay) {
+    return Volts(Relay.TarV - Relay.TolV) + ".." + Volts(Relay.TarV + Relay.TolV);
+}
+
+std::string ReadingsText(const TTestPlan& Plan, const std::array<double, kChannelCount>& Readings,
+                         bool Measured, int32_t RelayOut) {
+    std::string Text;
+    for (int32_t i = 0; i < Plan.PSCount; ++i) {
+        const TPData& Relay = Plan.Plan[static_cast<size_t>(i)];
+        Text += (Text.empty() ? "" : "  ") + Relay.Name + " ";
+        if (!Closed(RelayOut, i)) {
+            Text += "open";
+        } else if (!Measured) {
+            Text += "--";
+        } else {
+            const std::string Said = Verdict(Plan, Readings, i);
+            Text += Volts(Readings[static_cast<size_t>(i)]) + " " + Said;
+            if (Said != "ok") {
+                Text += " (" + Limits(Relay) + ")";
+            }
+        }
+    }
+    return Text;
+}
+
+TJson RelaysJson(const TTestPlan& Plan, const std::array<double, kChannelCount>& Readings,
+                 bool Measured, int32_t RelayOut) {
+    TJson Relays = TJson::Array();
+    for (int32_t i = 0; i < Plan.PSCount; ++i) {
+        const TPData& Relay = Plan.Plan[static_cast<size_t>(i)];
+        TJson Item = TJson::Object().Set("Relay", Relay.Name).Set("Closed", Closed(RelayOut, i));
+        Item.Set("Volts", Measured ? TJson(Readings[static_cast<size_t>(i)]) : TJson());
+        Item.Set("TarV", Relay.TarV).Set("TolV", Relay.TolV);
+        Item.Set("Within", Closed(RelayOut, i) && Measured
+                               ? TJson(std::string(Verdict(Plan, Readings, i)) == "ok")
+                               : TJson());
+        Relays.Add(std::move(Item));
+    }
+    return Relays;
+}
+
+// A log row's readings on the channels they were read from.
+std::array<double, kChannelCount> Channels(const std::array<double, kRelayCount>& Readings) {
+    std::array<double, kChannelCount> All{};
+    std::copy(Readings.begin(), Readings.end(), All.begin());
+    return All;
+}
+
+}  // namespace
+
+std::string PhaseText(const TRunPhaseFacts& Phase) {
+    if (!Phase.Running) {
+        return Phase.Recovering ? "Opening relays" : "Stopped";
+    }
+    if (Phase.Recovering && Phase.Pending == paEnd) {
+        return "Ending, opening relays";
+    }
+    if (Phase.Halted) {
+        return Phase.Recovering ? "Halted, opening relays" : "Halted";
+    }
+    return "Running";
+}
+
+std::string RelayReadingsText(const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut) {
+    return ReadingsText(Plan, Run.Readings, Run.ReadingsMeasured, RelayOut);
+}
+
+std::string StatusLineText(const TRunPhaseFacts& Phase, const TTestPlan& Plan, const TRunState& Run,
+                           int32_t RelayOut, int Columns) {
+    std::string Line =
+        PhaseText(Phase) + "  " + Clock(Run.OverallSecs) + " of " + Clock(Plan.CountdownTotalSecs) +
+        "  left " + Clock(std::max(Run.OverallLeftSecs, 0)) + "  cycles " +
+        std::to_string(Run.CyclesDone) + "  " + RelayReadingsText(Plan, Run, RelayOut);
+    if (Columns > 0 && Line.size() >= static_cast<size_t>(Columns)) {
+        Line.resize(static_cast<size_t>(Columns - 1));
+    }
+    return Line;
+}
+
+std::string RowLine(const TLogRow& Row, const TRunState& Run, const TTestPlan& Plan) {
+    return Stamp(Row.Time) + " run " + Clock(Run.OverallSecs) + " left " +
+           Clock(std::max(Row.OverallLeftSecs, 0)) + " cycles " + std::to_string(Run.CyclesDone) +
+           "  " + ReadingsText(Plan, Channels(Row.Readings), Row.ReadingsMeasured, Row.RelayOut);
+}
+
+std::string EventLine(const TRunEvent& Event) {
+    std::string Line = Stamp(Event.Time);
+    if (Event.RunSecs) {
+        Line += " run " + Clock(*Event.RunSecs) + " cycles " + std::to_string(Event.CyclesDone);
+    }
+    Line += std::string(" ") + EventName(Event.Kind);
+    if (!Event.Relay.empty()) {
+        Line += " " + Event.Relay;
+    }
+    if (!Event.Detail.empty()) {
+        Line += ": " + Event.Detail;
+    }
+    return Line;
+}
+
+std::string RowJson(const TLogRow& Row, const TRunState& Run, const TTestPlan& Plan) {
+    return TJson::Object()
+        .Set("Type", "row")
+        .Set("Time", Stamp(Row.Time))
+        .Set("RunTime", Clock(Run.OverallSecs))
+        .Set("Left", Clock(std::max(Row.OverallLeftSecs, 0)))
+        .Set("Cycles", Run.CyclesDone)
+        .Set("Relays", RelaysJson(Plan, Channels(Row.Readings), Row.ReadingsMeasured, Row.RelayOut))
+        .Line();
+}
+
+std::string EventJson(const TRunEvent& Event) {
+    return TJson::Object()
+        .Set("Type", "event")
+        .Set("Time", Stamp(Event.Time))
+        .Set("RunTime", Event.RunSecs ? TJson(Clock(*Event.RunSecs)) : TJson())
+        .Set("Cycles", Event.CyclesDone)
+        .Set("Event", EventName(Event.Kind))
+        .Set("Relay", Event.Relay)
+        .Set("Detail", Event.Detail)
+        .Line();
+}
+
+std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std::string& Path) {
+    if (!Read) {
+        return "No run: no journal at " + Path + ".";
+    }
+    if (!Read->Journal) {
+        return "A journal that cannot be gone on from, at " + Path + ": " + Read->Fault;
+    }
+    const TRunJournal& Journal = *Read->Journal;
+    if (Journal.State == jsInterrupted) {
+        return InterruptedRunText(Journal) + " Reason: " + Journal.Reason +
+               ". start --resume goes on with it.";
+    }
+    return "A run is going, or its program died (a crash, a kill, a power cut): run time " +
+           Clock(Journal.OverallSecs) + " of " + Clock(Journal.Plan.CountdownTotalSecs) +
+           ", cycle " + std::to_string(Journal.CyclesDone) + ", last written " +
+           Stamp(Journal.Written) + (Journal.Halted ? ", halted" : "") + ".";
+}
+
+std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std::string& Path) {
+    TJson Status = TJson::Object().Set("Journal", Path);
+    if (!Read) {
+        return Status.Set("State", "none").Line();
+    }
+    if (!Read->Journal) {
+        return Status.Set("State", "unusable").Set("Fault", Read->Fault).Line();
+    }
+    const TRunJournal& Journal = *Read->Journal;
+    return Status.Set("State", Journal.State == jsInterrupted ? "interrupted" : "running")
+        .Set("Reason", Journal.Reason)
+        .Set("Started", Stamp(Journal.Started))
+        .Set("Written", Stamp(Journal.Written))
+        .Set("RunTime", Clock(Journal.OverallSecs))
+        .Set("Overall", Clock(Journal.Plan.CountdownTotalSecs))
+        .Set("Cycles", Journal.CyclesDone)
+        .Set("Halted", Journal.Halted)
+        .Line();
+}
+
+}  // namespace quillon

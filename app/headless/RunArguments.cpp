@@ -1,0 +1,228 @@
+#include "app/headless/RunArguments.h"
+
+#include <map>
+
+#include "app/headless/ExitCodes.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kSeeHelp = " (quillon-run --help lists them)";
+
+// The start options that take a value, and where it goes.
+using TValueSlot = std::optional<std::string> TRunRequest::*;
+const std::map<std::string, TValueSlot> kStartValues = {
+    {"--plan", &TRunRequest::PlanFile},       {"--cycle", &TRunRequest::Cycle},
+    {"--overall", &TRunRequest::Overall},     {"--log-every", &TRunRequest::LogEvery},
+    {"--relays", &TRunRequest::Relays},       {"--customer", &TRunRequest::Customer},
+    {"--reference", &TRunRequest::Reference},
+};
+
+// Reads the options of one command; Error is set at the first fault.
+class TOptionReader {
+  public:
+    TOptionReader(const std::vector<std::string>& Args, size_t From, TArgumentsRead& Read)
+        : Args_(Args), At_(From), Read_(Read) {}
+
+    bool Done() const { return At_ >= Args_.size() || !Read_.Error.empty(); }
+
+    // The next argument, split at "=" when it is an option with its value attached.
+    std::string Next() {
+        std::string Arg = Args_[At_++];
+        Attached_.reset();
+        if (Arg.rfind("--", 0) == 0) {
+            if (const size_t Equals = Arg.find('='); Equals != std::string::npos) {
+                Attached_ = Arg.substr(Equals + 1);
+                Arg.resize(Equals);
+            }
+        }
+        return Arg;
+    }
+    std::optional<std::string> Value(const std::string& Option) {
+        if (Attached_) {
+            return Attached_;
+        }
+        if (At_ >= Args_.size()) {
+            Fail(Option + " needs a value");
+            return std::nullopt;
+        }
+        return Args_[At_++];
+    }
+    // A switch takes no value.
+    bool Switch(const std::string& Option, bool& Flag) {
+        if (Attached_) {
+            Fail(Option + " takes no value");
+        } else if (Flag) {
+            Fail(Option + " is given twice");
+        }
+        Flag = true;
+        return Read_.Error.empty();
+    }
+    void Fail(const std::string& Error) {
+        if (Read_.Error.empty()) {
+            Read_.Error = Error;
+        }
+    }
+
+  private:
+    const std::vector<std::string>& Args_;
+    size_t At_;
+    std::optional<std::string> Attached_;
+    TArgumentsRead& Read_;
+};
+
+void ReadStart(TOptionReader& Options, TArgumentsRead& Read) {
+    TRunRequest& Request = Read.Request;
+    bool OnHaltGiven = false;
+    bool PlanSettingGiven = false;
+    while (!Options.Done()) {
+        const std::string Arg = Options.Next();
+        if (const auto Slot = kStartValues.find(Arg); Slot != kStartValues.end()) {
+            std::optional<std::string>& Field = Request.*(Slot->second);
+            if (Field) {
+                Options.Fail(Arg + " is given twice");
+            } else if ((Field = Options.Value(Arg))) {
+                PlanSettingGiven = true;
+            }
+        } else if (Arg == "--on-halt") {
+            const std::optional<std::string> Value = Options.Value(Arg);
+            if (OnHaltGiven) {
+                Options.Fail("--on-halt is given twice");
+            } else if (Value && *Value != "end" && *Value != "wait") {
+                Options.Fail("--on-halt " + *Value + ": it is end or wait");
+            } else if (Value) {
+                Request.OnHalt = *Value == "wait" ? ohWait : ohEnd;
+            }
+            OnHaltGiven = true;
+        } else if (Arg == "--resume") {
+            Options.Switch(Arg, Request.Resume);
+        } else if (Arg == "--discard") {
+            Options.Switch(Arg, Request.Discard);
+        } else if (Arg == "--json") {
+            Options.Switch(Arg, Request.Json);
+        } else {
+            Options.Fail("start: unknown option " + Arg + kSeeHelp);
+        }
+    }
+    if (!Read.Error.empty()) {
+        return;
+    }
+    if (Request.Resume && Request.Discard) {
+        Read.Error =
+            "--resume and --discard: go on with the interrupted run or let it go, not both";
+    } else if (Request.Resume && PlanSettingGiven) {
+        Read.Error =
+            "--resume goes on with the interrupted run's own plan: it takes no --plan, "
+            "--cycle, --overall, --log-every, --relays, --customer or --reference";
+    }
+}
+
+void ReadStatus(TOptionReader& Options, TArgumentsRead& Read) {
+    while (!Options.Done()) {
+        const std::string Arg = Options.Next();
+        if (Arg == "--json") {
+            Options.Switch(Arg, Read.Request.Json);
+        } else {
+            Options.Fail("status: unknown option " + Arg + kSeeHelp);
+        }
+    }
+}
+
+void ReadPlan(const std::vector<std::string>& Args, TArgumentsRead& Read) {
+    if (Args.size() < 2 || (Args[1] != "export" && Args[1] != "import")) {
+        Read.Error = "plan: export FILE or import FILE";
+        return;
+    }
+    Read.Request.Command = Args[1] == "export" ? rcPlanExport : rcPlanImport;
+    if (Args.size() < 3 || Args[2].empty()) {
+        Read.Error = "plan " + Args[1] + " needs the plan file's name";
+    } else if (Args[2].rfind("--", 0) == 0) {
+        Read.Error = "plan " + Args[1] + ": unknown option " + Args[2] + kSeeHelp;
+    } else if (Args.size() > 3) {
+        Read.Error = "plan " + Args[1] + " takes one file, not also " + Args[3];
+    } else {
+        Read.Request.File = Args[2];
+    }
+}
+
+}  // namespace
+
+TArgumentsRead ReadRunArguments(const std::vector<std::string>& Args) {
+    TArgumentsRead Read;
+    for (const std::string& Arg : Args) {
+        if (Arg == "--help" || Arg == "-h") {
+            return Read;
+        }
+    }
+    if (Args.empty()) {
+        Read.Error =
+            "no command: start, status, plan export or plan import" + std::string(kSeeHelp);
+        return Read;
+    }
+    const std::string& Command = Args[0];
+    if (Command == "--version" || Command == "-v") {
+        Read.Request.Command = rcVersion;
+        if (Args.size() > 1) {
+            Read.Error = "--version takes nothing more, not " + Args[1];
+        }
+    } else if (Command == "start" || Command == "status") {
+        Read.Request.Command = Command == "start" ? rcStart : rcStatus;
+        TOptionReader Options(Args, 1, Read);
+        if (Command == "start") {
+            ReadStart(Options, Read);
+        } else {
+            ReadStatus(Options, Read);
+        }
+    } else if (Command == "plan") {
+        ReadPlan(Args, Read);
+    } else {
+        Read.Error =
+            "unknown command " + Command + ": start, status, plan export or plan import" + kSeeHelp;
+    }
+    return Read;
+}
+
+std::string RunHelpText() {
+    return "Usage: quillon-run COMMAND [OPTIONS]\n"
+           "\n"
+           "Runs the bench test controller's runs without a window: from a terminal, a script or "
+           "a service.\nIt reads Quillon_6.ini from, and writes its logs and events files to, the "
+           "folder it starts in,\nkeeps the same settings and run journal as quillon6, and runs "
+           "only while no other copy does.\n"
+           "\n"
+           "Commands:\n"
+           "  start [OPTIONS]          Runs one run to its end on the stored plan, changed by "
+           "the options for\n"
+           "                           this run only (nothing is stored).\n"
+           "    --plan FILE            the plan of a plan file instead of the stored one\n"
+           "    --cycle H:MM:SS        the repeat cycle\n"
+           "    --overall H:MM:SS      the overall time\n"
+           "    --log-every N          a log row every N cycles (1 to 100)\n"
+           "    --relays N             the relays in use (1 to PSMAX)\n"
+           "    --customer TEXT        the customer text (15 characters at most)\n"
+           "    --reference TEXT       the reference text (15 characters at most)\n"
+           "    --on-halt end|wait     a halt ends the run once the relays are open (end, the "
+           "default), or\n"
+           "                           holds it until SIGUSR1 resumes it (wait; Linux)\n"
+           "    --resume               go on with the run the program's end interrupted\n"
+           "    --discard              let an interrupted run go and start a new one\n"
+           "    --json                 one JSON object per log row and per event on standard "
+           "output\n"
+           "                           (otherwise a status line on a terminal, or a line per row "
+           "and event)\n"
+           "  status [--json]          Tells the run journal's state: no run, a run going, or "
+           "one interrupted.\n"
+           "  plan export FILE         Writes the stored plan to a plan file (JSON).\n"
+           "  plan import FILE         Checks a plan file as the window's fields would and "
+           "stores its plan.\n"
+           "\n"
+           "Ctrl-C or SIGTERM ends a run as End does: the relays are opened one a second, the "
+           "last row and\nevent are written, then the program ends.\n"
+           "\n"
+           "Options: -h, --help shows this; -v, --version tells the version.\n"
+           "\n" +
+           ExitCodesHelp();
+}
+
+}  // namespace quillon

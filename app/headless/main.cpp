@@ -1,0 +1,306 @@
+// quillon-run: the bench's runs without a window, from a terminal, a script or a service.
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/ProgramVersion.h"
+#include "app/QtTimer.h"
+#include "app/headless/ConsoleLines.h"
+#include "app/headless/ConsoleWriter.h"
+#include "app/headless/RunArguments.h"
+#include "app/headless/RunDriver.h"
+#include "app/headless/StoredPlan.h"
+#include "hardware/DeviceLibraryChoice.h"
+#include "platform/Console.h"
+#include "platform/DataFiles.h"
+#include "platform/EndRequests.h"
+#include "platform/Exceptions.h"
+#include "platform/LocalClock.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ResumeRequests.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/Sleeper.h"
+#include "ui/PlanFile.h"
+#include "ui/RunStatus.h"
+
+using namespace quillon;
+
+namespace {
+
+// How often the run is looked at: on a terminal often enough for the status line to follow the
+// bench; otherwise only for a halt to be ended and the program's end, each wake-up costing
+// next to the cycle tick's own.
+constexpr int kStatusLineCheckMs = 250;
+constexpr int kQuietCheckMs = 1000;
+
+int Fail(TExitCode Code, const std::string& Text) {
+    std::cerr << "quillon-run: " << Text << '\n';
+    return Code;
+}
+
+void TellAdjusted(const TPlanNotes& Notes) {
+    for (const std::string& Note : Notes.Adjusted) {
+        std::cerr << "quillon-run: adjusted: " << Note << '\n';
+    }
+}
+
+// What the commands share: the working folder's INI file and the settings store.
+struct TPlace {
+    std::string WorkingFolder = std::filesystem::current_path().string();
+    std::vector<TIniEntry> Ini = ReadIniFile(WorkingFolder + "/" + kIniFileName);
+    std::unique_ptr<TRegistryStore> Registry = MakeSettingsStore();
+    std::string JournalPath = UserDataFolder() + "/run-journal.json";
+};
+
+int TakeLock(const TSingleInstanceLock& Lock) {
+    if (Lock.Outcome() == loHeldElsewhere) {
+        return Fail(exAlreadyRunning,
+                    "another copy of Quillon 6 (the window or quillon-run) is "
+                    "running; one at a time may use the bench and its settings");
+    }
+    if (Lock.Outcome() == loFailed) {
+        return Fail(exBadInput, "the lock against a second copy cannot be made in " + Lock.Place() +
+                                    ": " + Lock.SystemText());
+    }
+    return 0;
+}
+
+// The stored plan, or the code to exit with when it fails the plan check.
+std::optional<TStoredPlan> StoredPlan(TPlace& Place, int& Code) {
+    TStoredPlan Stored = LoadStoredPlan(Place.Ini, *Place.Registry);
+    TellAdjusted(Stored.Notes);
+    if (!Stored.Notes.Rejected.empty()) {
+        Code = Fail(exBadInput, Stored.Notes.Rejected);
+        return std::nullopt;
+    }
+    return Stored;
+}
+
+// A plan file's plan onto Plan; the code to exit with when it is refused.
+std::optional<int> ReadPlanFileOnto(const std::string& File, TTestPlan& Plan) {
+    std::ifstream Stream(File, std::ios::binary);
+    if (!Stream) {
+        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
+    }
+    std::ostringstream Text;
+    Text << Stream.rdbuf();
+    const TPlanFileRead Read = ReadPlanFile(Text.str(), Plan);
+    for (const std::string& Note : Read.Adjusted) {
+        std::cerr << "quillon-run: " << File << ": adjusted: " << Note << '\n';
+    }
+    if (!Read.Rejected.empty()) {
+        return Fail(exBadInput, File + ": " + Read.Rejected);
+    }
+    return std::nullopt;
+}
+
+int Status(TPlace& Place, bool Json) {
+    // The journal is judged against the relays the bench offers.
+    TTestPlan Bench;
+    ApplyIniSettings(Place.Ini, Bench);
+    const std::optional<TJournalRead> Read = ReadJournalFile(Place.JournalPath, Bench.PSMAX);
+    std::cout << (Json ? JournalStatusJson(Read, Place.JournalPath)
+                       : JournalStatusText(Read, Place.JournalPath))
+              << '\n';
+    return 0;
+}
+
+int ExportPlan(TPlace& Place, const std::string& File) {
+    int Code = 0;
+    const std::optional<TStoredPlan> Stored = StoredPlan(Place, Code);
+    if (!Stored) {
+        return Code;
+    }
+    if (const std::string Error = ReplaceFileContents(File, PlanFileText(Stored->Plan));
+        !Error.empty()) {
+        return Fail(exBadInput, File + ": cannot be written: " + Error);
+    }
+    return 0;
+}
+
+int ImportPlan(TPlace& Place, const std::string& File) {
+    const TSingleInstanceLock Lock("Quillon RunOnce Mutex");
+    if (const int Code = TakeLock(Lock)) {
+        return Code;
+    }
+    int Code = 0;
+    std::optional<TStoredPlan> Stored = StoredPlan(Place, Code);
+    if (!Stored) {
+        return Code;
+    }
+    if (const std::optional<int> Refused = ReadPlanFileOnto(File, Stored->Plan)) {
+        return *Refused;
+    }
+    if (!SaveAllSettings(*Place.Registry, Stored->Plan, Stored->Place)) {
+        return Fail(exBadInput, "the plan could not be stored in the settings");
+    }
+    return 0;
+}
+
+// Runs the event loop until the driver has an exit code.
+int RunToEnd(QCoreApplication& App, TRunDriver& Driver, bool StatusLine) {
+    TEndRequests EndRequests;
+    TResumeRequests ResumeRequests;
+    auto TakeEndRequests = [&] {
+        while (const std::optional<std::string> Reason = EndRequests.Take()) {
+            Driver.EndRequested(*Reason);
+        }
+    };
+    // Watched where the system hands requests through a descriptor; polled below otherwise (a
+    // Windows console's Ctrl-C).
+    std::optional<QSocketNotifier> EndWatch;
+    if (EndRequests.Descriptor() >= 0) {
+        EndWatch.emplace(EndRequests.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&*EndWatch, &QSocketNotifier::activated, TakeEndRequests);
+    }
+    std::optional<QSocketNotifier> ResumeWatch;
+    if (ResumeRequests.Descriptor() >= 0) {
+        ResumeWatch.emplace(ResumeRequests.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&*ResumeWatch, &QSocketNotifier::activated, [&] {
+            if (ResumeRequests.Take()) {
+                Driver.ResumeRequested();
+            }
+        });
+    }
+    QTimer Check;
+    QObject::connect(&Check, &QTimer::timeout, [&] {
+        if (!EndWatch) {
+            TakeEndRequests();
+        }
+        if (const std::optional<TExitCode> Code = Driver.Check()) {
+            App.exit(*Code);
+        }
+    });
+    Check.start(StatusLine ? kStatusLineCheckMs : kQuietCheckMs);
+    return App.exec();
+}
+
+int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
+    const TSingleInstanceLock Lock("Quillon RunOnce Mutex");
+    if (const int Code = TakeLock(Lock)) {
+        return Code;
+    }
+    int Code = 0;
+    std::optional<TStoredPlan> Stored = StoredPlan(Place, Code);
+    if (!Stored) {
+        return Code;
+    }
+    TTestPlan& Plan = Stored->Plan;
+    std::optional<TJournalRead> Journal = ReadJournalFile(Place.JournalPath, Plan.PSMAX);
+    if (Journal && !Journal->Journal) {
+        std::cerr << "quillon-run: " << SetJournalAside(Place.JournalPath, Journal->Fault) << '\n';
+        Journal.reset();
+    }
+    if (Request.Resume && !Journal) {
+        return Fail(exBadInput, "--resume: no interrupted run to go on with (no journal at " +
+                                    Place.JournalPath + ")");
+    }
+    if (Journal && !Request.Resume && !Request.Discard) {
+        return Fail(exBadInput, InterruptedRunText(*Journal->Journal) +
+                                    " start --resume goes on with it; start --discard lets it go "
+                                    "and starts a new run.");
+    }
+    if (!Request.Resume) {
+        if (Request.PlanFile) {
+            if (const std::optional<int> Refused = ReadPlanFileOnto(*Request.PlanFile, Plan)) {
+                return *Refused;
+            }
+        }
+        const TPlanNotes Notes = ApplyStartOptions(Request, Plan);
+        TellAdjusted(Notes);
+        if (!Notes.Rejected.empty()) {
+            return Fail(exBadInput, Notes.Rejected);
+        }
+    }
+
+    TMonotonicCounter Counter;
+    TThreadSleeper Sleeper;
+    TSystemClock Clock;
+    TDeviceLibraryChoice Devices =
+        ChooseDeviceLibrary(Place.Ini, ProgramFolder(), Counter, Sleeper, drAsIniSays);
+    KeepRunningWhenOutputCloses();
+    const bool Terminal = StandardOutputIsTerminal();
+    const TRunDriverOptions Options{
+        Request.OnHalt,
+        Request.Json ? omJson : (Terminal ? omStatusLine : omPlain),
+        Terminal ? TerminalColumns() : 0,
+    };
+    TConsoleWriter Console(std::cout, std::cerr);
+    // Calls the writer's thread hands over run here, on the loop's thread.
+    QObject Calls;
+    TRunDriver Driver(TBenchSessionServices{*Devices.Library, Counter, Clock, *Place.Registry,
+                                            MakeQtTimer, Place.WorkingFolder, Place.JournalPath,
+                                            [Locale = QLocale::system()](const TLocalTime& Time) {
+                                                return LogDateText(Locale, Time.Year, Time.Month,
+                                                                   Time.Day);
+                                            },
+                                            [&Calls](std::function<void()> Call) {
+                                                QMetaObject::invokeMethod(&Calls, std::move(Call),
+                                                                          Qt::QueuedConnection);
+                                            }},
+                      Options, Console);
+    if (!Devices.Message.empty()) {
+        Driver.ReportDeviceError(Devices.Message);
+    }
+    if (Journal && Request.Discard) {
+        Driver.Discard(*Journal->Journal);
+    }
+    std::optional<TExitCode> Refused =
+        Request.Resume ? Driver.Resume(*Journal->Journal) : Driver.Start(Plan);
+    const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
+    if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
+        Console.Note("quillon-run: " + *Unwritten);
+    }
+    if (!Refused) {
+        Console.Note("quillon-run: " + Driver.EndText());
+    }
+    return Exit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    const TArgumentsRead Read = ReadRunArguments(Args);
+    if (!Read.Error.empty()) {
+        return Fail(exBadInput, Read.Error);
+    }
+    const TRunRequest& Request = Read.Request;
+    if (Request.Command == rcHelp) {
+        std::cout << RunHelpText();
+        return 0;
+    }
+    if (Request.Command == rcVersion) {
+        std::cout << "quillon-run " << kProgramVersion << '\n';
+        return 0;
+    }
+    // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up to
+    // a whole millisecond, which makes the 15 ms tick late by up to one.
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication App(argc, argv);
+    App.setApplicationName(QStringLiteral("Quillon_6"));
+    TPlace Place;
+    try {
+        switch (Request.Command) {
+            case rcStatus:
+                return Status(Place, Request.Json);
+            case rcPlanExport:
+                return ExportPlan(Place, Request.File);
+            case rcPlanImport:
+                return ImportPlan(Place, Request.File);
+            default:
+                return StartRun(App, Place, Request);
+        }
+    } catch (const std::exception& Error) {
+        return Fail(exBadInput, Error.what());
+    }
+}

@@ -1,0 +1,72 @@
+// Ctrl+S and Ctrl+O: the window's plan to a plan file and back, through the file dialogs.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "support/JsonText.h"
+#include "tests/window/FieldsFixture.h"
+#include "ui/PlanFile.h"
+
+namespace quillon {
+namespace {
+
+class PlanFileKeysTest : public FieldsTest {
+  protected:
+    std::string Read(const std::string& path) const {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        std::ofstream(path) << text;
+    }
+    void Key(Qt::Key key) { QTest::keyClick(Form.get(), key, Qt::ControlModifier); }
+};
+
+TEST_F(PlanFileKeysTest, CtrlSSavesThePlanAndCtrlOOpensItIntoTheFieldsAndTheStore) {
+    PlanFileChosen = Folder + "/plan.json";
+    Key(Qt::Key_S);
+    const std::string saved = Read(PlanFileChosen);
+    EXPECT_EQ(saved, PlanFileText(S()));
+
+    std::string error;
+    TJson edited = *TJson::Parse(saved, error);
+    edited.Set("Cycle", "0:00:40").Set("LogEvery", 7).Set("Customer", "ACME");
+    edited.Find("Relays")->Items()[1].Set("TarV", 12.5);
+    Write(PlanFileChosen, edited.Text());
+    Key(Qt::Key_O);
+    EXPECT_TRUE(Feedback.Errors.empty()) << Feedback.Errors.front();
+    EXPECT_EQ(C().RepeatEdit->text(), "0:00:40");
+    EXPECT_EQ(C().LogTimeEdit->text(), "7");
+    EXPECT_EQ(C().CustomerEdit->text(), "ACME");
+    EXPECT_EQ(C().VTarEdits[1]->text(), "12.5");
+    EXPECT_EQ(S().RepeatCycleSecs, 40);
+    EXPECT_EQ(S().Plan[1].TarV, 12.5);
+    SettlePlan();
+    EXPECT_FALSE(S().SettingsDirty) << "the opened plan is stored";
+    EXPECT_TRUE(Registry.Values.count("RepeatCycleSecs") == 1);
+}
+
+TEST_F(PlanFileKeysTest, ARefusedFileLeavesThePlanAndSaysWhyAndARunKeepsItsPlan) {
+    PlanFileChosen = Folder + "/plan.json";
+    Write(PlanFileChosen, "{\"Format\": \"Quillon 6 plan\", \"Version\": 9}");
+    const TTestPlan before = S();
+    Key(Qt::Key_O);
+    ASSERT_EQ(Feedback.Errors.size(), 1u);
+    EXPECT_EQ(Feedback.Errors[0], "The plan file " + PlanFileChosen +
+                                      " was not opened: Version 9: this program reads plan "
+                                      "files of version 1");
+    EXPECT_TRUE(SamePlan(S(), before));
+
+    Write(PlanFileChosen, PlanFileText(S()));
+    ASSERT_TRUE(F().Session().Start());
+    Key(Qt::Key_O);
+    EXPECT_EQ(Feedback.Beeps, 1);
+    EXPECT_EQ(Feedback.Errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,32 @@
+#pragma once
+
+// Plan files: the plan as a small JSON file with a format version, to keep, share and edit
+// away from the bench, read back with the checks of the window's fields and the plan check.
+
+#include <string>
+#include <vector>
+
+#include "model/TestPlan.h"
+
+namespace quillon {
+
+// The file's version; a reader refuses others rather than guess.
+constexpr int kPlanFileVersion = 1;
+
+// The text of a plan file: the cycle, overall time and log interval, the customer and reference
+// texts, and each relay in use with its On, Off, TarV and TolV. Times read as h:mm:ss.
+std::string PlanFileText(const TTestPlan& Plan);
+
+// What reading a plan file made of it: every adjustment, and why it was refused; Rejected is
+// empty when the plan was taken.
+struct TPlanFileRead {
+    std::vector<std::string> Adjusted;
+    std::string Rejected;
+};
+
+// Reads a plan file's Text onto Plan (its PSMAX is the bench's), each value judged as the
+// window's field of it, then the plan settled and checked. Plan changes only when the file is
+// taken.
+TPlanFileRead ReadPlanFile(const std::string& Text, TTestPlan& Plan);
+
+}  // namespace quillon
