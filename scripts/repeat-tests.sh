@@ -36,8 +36,8 @@ done
 for ((run = 1; run <= runs; run++)); do
     awk '
         function end_block() { if (program != "" && !named) failed[program] = 1; program = "" }
-        /^ *Start +[0-9]+: / || /^[0-9]+\/[0-9]+ Test +#/ || /^[0-9]+% tests passed/ { end_block() }
-        /^[0-9]+\/[0-9]+ Test +#[0-9]+: / && !/ Passed / { program = $4; named = 0 }
+        /^ *Start +[0-9]+: / || /^ *[0-9]+\/[0-9]+ Test +#/ || /^[0-9]+% tests passed/ { end_block() }
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / && !/ Passed / { program = $4; named = 0 }
         /^\[  FAILED  \] / && $4 ~ /\./ { failed[$4] = 1; named = 1 }
         END { end_block(); for (name in failed) print name }
     ' "$logs/run-$run.log"
