@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/QtTimer.h"
+#include "app/TrendTool.h"
 #include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
 #include "model/Settings.h"
@@ -61,6 +62,8 @@ class TMainForm : public QWidget,
     ~TMainForm() override;
 
     const TMainFormControls& Controls() const { return C_; }
+    // Opens the "Voltage trend" window, as F7 does.
+    void OpenTrend() { TrendTool_->Open(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -161,6 +164,8 @@ class TMainForm : public QWidget,
     // The window's size and place as the settings load found them, and as given from them.
     TStoredWindowPlace StoredPlace_;
     TWindowPlace Placed_;
+    // Goes before the session whose trend it shows.
+    std::unique_ptr<TTrendTool> TrendTool_;
 };
 
 }  // namespace quillon

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder});
     form.show();
+    if (options.Trend) {
+        form.OpenTrend();
+    }
 
     const bool openBenchPanel = options.BenchPanel;
     std::optional<TSimulatedBenchTool> benchTool;

@@ -26,8 +26,10 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.Clock, Services_.DateText,
                             [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
                             Services_.OpenCsvFile}),
+      Trend_(Plan_, Run_),
+      Heard_(Files_, Trend_),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
-                                    [this] { return Running(); }, Files_}),
+                                    [this] { return Running(); }, Heard_}),
       TestTime_(Services_.MakeTimer(kTestTimeMs, [this] { TestTimeTimer(); })),
       RecoverTime_(Services_.MakeTimer(kRecoverTimeMs, [this] { Control_.RecoverTimeTimer(); })),
       Control_(Context()),
@@ -48,7 +50,8 @@ TRunContext TBenchSession::Context() {
                        Texts_,
                        Window_,
                        TickPeriod_,
-                       HalfSecondTicks_};
+                       HalfSecondTicks_,
+                       Trend_};
 }
 
 bool TBenchSession::CanStart() const {

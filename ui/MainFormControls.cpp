@@ -105,6 +105,8 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
                                 "Resume overall countdown and clear fault.");
     c.ProcessReportLabel =
         MakeLabel(panel, {}, "Drag the rise and fall lines to adjust them.", Qt::AlignCenter);
+    c.ProcessReportLabel->setToolTip(
+        QStringLiteral("F7 opens the voltage trend of the run; --trend opens it at start."));
     // Device and log messages may name long paths: cut at the window's edge, whole in the tip.
     c.USBReportLabel = new TElidedLabel(panel);
     c.USBReportLabel->setAlignment(Qt::AlignCenter);
