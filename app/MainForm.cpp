@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <iostream>
 
 #include "app/AboutBox.h"
 #include "platform/Exceptions.h"
@@ -26,7 +27,7 @@ TMainForm::TMainForm(TMainFormServices services)
     : Services_(std::move(services)),
       Session_(TBenchSessionServices{
                    Services_.Devices, Services_.Counter, Services_.Clock, Services_.Registry,
-                   Services_.MakeTimer, Services_.WorkingFolder,
+                   Services_.MakeTimer, Services_.WorkingFolder, Services_.JournalPath,
                    [locale = Services_.Locale](const TLocalTime& time) {
                        return LogDateText(locale, time.Year, time.Month, time.Day);
                    },
@@ -63,7 +64,7 @@ TMainForm::~TMainForm() {
     CorrectDragTime_->SetEnabled(false);
     // The status line goes with the window; the error box is the one place left where the
     // operator still learns that rows are missing from the log.
-    if (const std::optional<std::string> unwritten = Session_.Close()) {
+    if (const std::optional<std::string> unwritten = Session_.Close("The window was closed")) {
         Services_.Feedback.ShowError(*unwritten);
     }
 }
@@ -115,6 +116,42 @@ void TMainForm::FormCreate() {
     C_.RedetectButton->click();
 
     CorrectDragTime_->SetEnabled(true);
+    // Asked once the window shows, over it.
+    QMetaObject::invokeMethod(
+        this, [this] { OfferInterruptedRun(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::EndProgram(const std::string& reason) {
+    CorrectDragTime_->SetEnabled(false);
+    if (const std::optional<std::string> unwritten = Session_.Close(reason)) {
+        std::cerr << *unwritten << '\n';
+    }
+    close();
+}
+
+void TMainForm::OfferInterruptedRun() {
+    const std::optional<TJournalRead> read = ReadJournalFile(Services_.JournalPath, Plan().PSMAX);
+    if (!read) {
+        return;
+    }
+    if (!read->Journal) {
+        Session_.ReportFileFault(SetJournalAside(Services_.JournalPath, read->Fault));
+        return;
+    }
+    const TRunJournal& journal = *read->Journal;
+    std::string question = InterruptedRunText(journal);
+    if (!SamePlan(journal.Plan, Plan())) {
+        question += "\n\nIts plan differs from the stored plan; Resume brings it back.";
+    }
+    if (!Services_.Feedback.Choose(question, "Resume", "Discard")) {
+        Session_.DiscardInterrupted(journal);
+        return;
+    }
+    Session_.ResumeInterrupted(journal);
+    FillFields();
+    UpdateViewTrackMax();
+    RequestDiagramRepaint();
+    CheckPlan();
 }
 
 void TMainForm::FillFields() {

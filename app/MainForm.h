@@ -43,6 +43,8 @@ struct TMainFormServices {
     // The lines of the INI file of the working folder, where the logs are written too.
     std::vector<TIniEntry> IniEntries;
     std::string WorkingFolder;
+    // Where the session keeps the journal of a run, to go on from after the program's end.
+    std::string JournalPath;
     QLocale Locale = QLocale::system();
     TTimerFactory MakeTimer = MakeQtTimer;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
@@ -61,6 +63,11 @@ class TMainForm : public QWidget,
     explicit TMainForm(TMainFormServices services);
     ~TMainForm() override;
 
+    // The system ends the program, for reason: the session is closed at once (a run still on
+    // is told as ended with the program, and what could not be written goes to standard
+    // error, as no box may hold the system up), then the window.
+    void EndProgram(const std::string& reason);
+
     const TMainFormControls& Controls() const { return C_; }
     // Opens the "Voltage trend" window, as F7 does.
     void OpenTrend() { TrendTool_->Open(); }
@@ -73,6 +80,8 @@ class TMainForm : public QWidget,
 
     void FormCreate();
     void FillFields();
+    // Offers to go on with a run the program's end interrupted, when its journal is there.
+    void OfferInterruptedRun();
     void ConnectHandlers();
 
     // Re-judges the plan after any change: correction timer, save, Start and End.

@@ -1,6 +1,7 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <filesystem>
 #include <iostream>
@@ -14,10 +15,13 @@
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
+#include "app/SessionEndFilter.h"
 #include "app/SimulatedBenchTool.h"
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
 #include "model/Settings.h"
+#include "platform/DataFiles.h"
+#include "platform/EndRequests.h"
 #include "platform/IniFile.h"
 #include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
@@ -83,11 +87,24 @@ int main(int argc, char** argv) {
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
-                                     feedback, ini, workingFolder});
+                                     feedback, ini, workingFolder,
+                                     UserDataFolder() + "/run-journal.json"});
     form.show();
     if (options.Trend) {
         form.OpenTrend();
     }
+
+    // The system's requests to end end the program as closing its window does.
+    TEndRequests endRequests;
+    QSocketNotifier endWatch(endRequests.Descriptor(), QSocketNotifier::Read);
+    endWatch.setEnabled(endRequests.Descriptor() >= 0);
+    QObject::connect(&endWatch, &QSocketNotifier::activated, &form, [&endRequests, &form] {
+        if (const std::optional<std::string> reason = endRequests.Take()) {
+            form.EndProgram(*reason);
+        }
+    });
+    TSessionEndFilter sessionEnd([&form](const std::string& reason) { form.EndProgram(reason); });
+    app.installNativeEventFilter(&sessionEnd);
 
     const bool openBenchPanel = options.BenchPanel;
     std::optional<TSimulatedBenchTool> benchTool;

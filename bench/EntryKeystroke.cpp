@@ -34,6 +34,7 @@ void EntryKeystroke(benchmark::State& state) {
                                          feedback,
                                          {},
                                          folder,
+                                         folder + "/run-journal.json",
                                          QLocale(QLocale::English, QLocale::UnitedStates),
                                          timers.Factory()});
         auto settle = [&timers] {

@@ -106,4 +106,20 @@ bool TTestPlan::CorrectionStep() {
     return changed;
 }
 
+bool SamePlan(const TTestPlan& A, const TTestPlan& B) {
+    if (A.RepeatCycleSecs != B.RepeatCycleSecs || A.CountdownTotalSecs != B.CountdownTotalSecs ||
+        A.LogDivisor != B.LogDivisor || A.PSCount != B.PSCount || A.CustomerStr != B.CustomerStr ||
+        A.RefNumStr != B.RefNumStr) {
+        return false;
+    }
+    for (int32_t i = 0; i < A.PSCount && i < kRelayCount; ++i) {
+        const TPData& X = A.Plan[i];
+        const TPData& Y = B.Plan[i];
+        if (X.On != Y.On || X.Off != Y.Off || X.TarV != Y.TarV || X.TolV != Y.TolV) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace quillon

@@ -75,4 +75,8 @@ struct TTestPlan {
     bool CorrectionStep();
 };
 
+// Whether two plans run alike: the same cycle, overall time, log interval, texts, and relays in
+// use with the same times and voltages.
+bool SamePlan(const TTestPlan& A, const TTestPlan& B);
+
 }  // namespace quillon

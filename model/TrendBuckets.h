@@ -34,13 +34,15 @@ struct TTrendSummary {
     double Mean() const { return Count != 0 ? Sum / Count : 0; }
 };
 
-// The pyramid's levels: a bucket of level L holds 16^L seconds, from one second up to 65536
-// (about 18 hours), so a view of any width reads at most 16 buckets per pixel column.
-inline constexpr int32_t kTrendLevels = 5;
-inline constexpr int32_t kTrendLevelShift = 4;
+// The pyramid's levels: seconds, then 16 s, then four times wider each, up to 65536 s (about
+// 18 hours). A view reads the widest level no wider than its pixel column: at most 16 seconds
+// a column, and from 16 s buckets on at most 4, which keeps a whole run's redraw short. A 4 s
+// level would cost more memory than all the coarser ones together.
+inline constexpr int32_t kTrendLevels = 8;
+inline constexpr std::array<int32_t, kTrendLevels> kTrendLevelShift = {0, 4, 6, 8, 10, 12, 14, 16};
 
 constexpr int64_t TrendBucketSecs(int32_t Level) {
-    return int64_t{1} << (kTrendLevelShift * Level);
+    return int64_t{1} << kTrendLevelShift[static_cast<size_t>(Level)];
 }
 
 // One relay's readings for a whole run: per second its lowest, highest, mean and count, and
@@ -83,9 +85,13 @@ class TTrendPyramid {
             }
         }
     }
+    // Buckets First to End (not included) of Level summed: a view's column in one pass, its
+    // running lowest, highest and sum kept in registers.
+    TTrendSummary Sum(int32_t Level, int64_t First, int64_t End) const;
     // The bucket of Level that holds the latest reading; -1 before the first.
     int64_t LastBucket(int32_t Level) const {
-        return Open_[0].Index < 0 ? -1 : Open_[0].Index >> (kTrendLevelShift * Level);
+        return Open_[0].Index < 0 ? -1
+                                  : Open_[0].Index >> kTrendLevelShift[static_cast<size_t>(Level)];
     }
 
   private:
@@ -120,6 +126,10 @@ class TTrendPyramid {
     void Close(int32_t Level);
     void Store(int32_t Level);
     TTrendSummary Stored(int32_t Level, int64_t Index) const;
+    // Stored buckets First to End (not included), summed into Into.
+    struct TRunningSum;
+    void SumSeconds(int64_t First, int64_t End, TRunningSum& Into) const;
+    void SumCoarse(int32_t Level, int64_t First, int64_t End, TRunningSum& Into) const;
 
     static TTrendSummary Decode(const TSecondChunk& Chunk, size_t Slot) {
         TTrendSummary S;

@@ -103,12 +103,18 @@ void TTrendData::ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, 
     if (Width <= ColumnSecs) {
         // Each into the column of its middle; one astride the view's edge into the edge's
         // column, so the run's latest readings show in Whole run however little of their
-        // bucket has gone by.
-        Pyramid.ForEach(Level, First, Last, [&](int64_t Index, const TTrendSummary& Bucket) {
-            const double X = (static_cast<double>(Index) * Width + Width / 2 - FromSecs) * PerSec;
-            const int64_t C = X < 0 ? 0 : std::min(static_cast<int64_t>(X), Columns - 1);
-            Out[static_cast<size_t>(C)].Merge(Bucket);
-        });
+        // bucket has gone by. A column's buckets are summed in one pass.
+        const auto FirstIn = [&](int64_t C) {
+            // The first bucket whose middle lies in column C or after it.
+            return static_cast<int64_t>(
+                std::ceil((FromSecs + static_cast<double>(C) * ColumnSecs - Width / 2) / Width));
+        };
+        int64_t Begin = First;
+        for (int64_t C = 0; C < Columns && Begin <= Last; ++C) {
+            const int64_t End = C + 1 < Columns ? std::max(Begin, FirstIn(C + 1)) : Last + 1;
+            Out[static_cast<size_t>(C)].Merge(Pyramid.Sum(Level, Begin, std::min(End, Last + 1)));
+            Begin = End;
+        }
         return;
     }
     Pyramid.ForEach(Level, First, Last, [&](int64_t Index, const TTrendSummary& Bucket) {

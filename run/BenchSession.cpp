@@ -23,9 +23,9 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       HalfSecondTicks_(Services_.Counter.Frequency() / 2),
       Window_(Window),
       Texts_(Window),
-      Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.Clock, Services_.DateText,
-                            [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
-                            Services_.OpenCsvFile}),
+      Files_(TRunFilesPlace{
+          Services_.WorkingFolder, Services_.JournalPath, Services_.Clock, Services_.DateText,
+          [this] { Services_.CallSoon([this] { ShowFileReports(); }); }, Services_.OpenCsvFile}),
       Trend_(Plan_, Run_),
       Heard_(Files_, Trend_),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
@@ -38,20 +38,10 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
 TBenchSession::~TBenchSession() = default;
 
 TRunContext TBenchSession::Context() {
-    return TRunContext{Plan_,
-                       Bench_,
-                       Run_,
-                       Services_.Devices,
-                       Services_.Counter,
-                       *TestTime_,
-                       *RecoverTime_,
-                       Recorder_,
-                       Files_,
-                       Texts_,
-                       Window_,
-                       TickPeriod_,
-                       HalfSecondTicks_,
-                       Trend_};
+    return TRunContext{
+        Plan_,           Bench_,     Run_,          Services_.Devices, Services_.Counter,
+        Services_.Clock, *TestTime_, *RecoverTime_, Recorder_,         Files_,
+        Texts_,          Window_,    TickPeriod_,   HalfSecondTicks_,  Trend_};
 }
 
 bool TBenchSession::CanStart() const {
@@ -113,13 +103,50 @@ void TBenchSession::ReportDeviceError(const std::string& Message) {
     Recorder_.Record(reDeviceError, Message);
 }
 
+void TBenchSession::ReportFileFault(const std::string& Message) {
+    Texts_.SetUSBReport(Message);
+    Recorder_.Record(reLogError, Message);
+}
+
 void TBenchSession::SettingsSaved() {
     if (Running()) {
         Recorder_.SettingsSaved(Plan_);
     }
 }
 
-std::optional<std::string> TBenchSession::Close() {
+void TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
+    if (Running()) {
+        return;
+    }
+    Recorder_.Record(reInterrupted, InterruptedDetail(Journal, Services_.Clock.Now()));
+    const TTestPlan& Kept = Journal.Plan;
+    Plan_.RepeatCycleSecs = Kept.RepeatCycleSecs;
+    Plan_.CountdownTotalSecs = Kept.CountdownTotalSecs;
+    Plan_.LogDivisor = Kept.LogDivisor;
+    Plan_.PSCount = Kept.PSCount;
+    Plan_.CustomerStr = Kept.CustomerStr;
+    Plan_.RefNumStr = Kept.RefNumStr;
+    for (int32_t i = 0; i < Kept.PSCount; ++i) {
+        Plan_.Plan[i].On = Kept.Plan[i].On;
+        Plan_.Plan[i].Off = Kept.Plan[i].Off;
+        Plan_.Plan[i].TarV = Kept.Plan[i].TarV;
+        Plan_.Plan[i].TolV = Kept.Plan[i].TolV;
+    }
+    Plan_.ViewSpanSecs = Plan_.TargetSpanSecs();
+    Plan_.SettingsDirty = true;
+    Control_.ResumeInterrupted(Journal);
+}
+
+void TBenchSession::DiscardInterrupted(const TRunJournal& Journal) {
+    Recorder_.Record(reInterruptedDiscarded, InterruptedRunText(Journal));
+    Files_.CloseJournal();
+}
+
+std::optional<std::string> TBenchSession::Close(const std::string& Reason) {
+    if (Running()) {
+        Recorder_.Record(reProgramEnded, Reason);
+        Files_.WriteJournal(Plan_, Bench_, Run_, Reason);
+    }
     TestTime_->SetEnabled(false);
     RecoverTime_->SetEnabled(false);
     Recorder_.Flush();

@@ -18,6 +18,7 @@
 #include "run/RecordTee.h"
 #include "run/RunControl.h"
 #include "run/RunFiles.h"
+#include "run/RunJournal.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
@@ -36,6 +37,8 @@ struct TBenchSessionServices {
     TTimerFactory MakeTimer;
     // The folder the log and events files go in.
     std::string WorkingFolder;
+    // The run journal's path.
+    std::string JournalPath;
     // The Date field of the files as the locale writes it.
     std::function<std::string(const TLocalTime&)> DateText;
     // Runs a call on the session's thread once that is free, from any thread; a call still
@@ -89,12 +92,23 @@ class TBenchSession {
     void Tare();
     // A device message from outside the session: why the chosen library cannot be used.
     void ReportDeviceError(const std::string& Message);
+    // Trouble with one of the program's files outside the session's own, as the run journal
+    // found at start.
+    void ReportFileFault(const std::string& Message);
     // The settings were saved: told to the run's record during a run.
     void SettingsSaved();
 
-    // Ends the timers and writes the rows still queued, waiting a bounded time. Returns what
-    // could not be written; none when all went in.
-    std::optional<std::string> Close();
+    // Goes on with a run the program's end interrupted, outside a run: its plan back, its
+    // relays opened first, its clocks where its journal left them.
+    void ResumeInterrupted(const TRunJournal& Journal);
+    // Lets an interrupted run go: told, and its journal removed.
+    void DiscardInterrupted(const TRunJournal& Journal);
+
+    // The program ends, for Reason: a run still on is told as ended with the program and its
+    // journal marked interrupted; nothing is sent to the boards. Ends the timers and writes
+    // the rows still queued, waiting a bounded time. Returns what could not be written; none
+    // when all went in.
+    std::optional<std::string> Close(const std::string& Reason);
     // Waits until the files have handled every row posted so far; false after Wait.
     bool WaitWritten(std::chrono::milliseconds Wait) { return Files_.WaitWritten(Wait); }
 

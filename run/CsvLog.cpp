@@ -13,7 +13,7 @@ const char* const kLogHeader =
     "\"PS6 Set\",\"PS6 Read\",\"PS7 Set\",\"PS7 Read\",\"PS8 Set\",\"PS8 Read\",\"Time Set\","
     "\"Time Left\"";
 
-const TCsvFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
+const TFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
 
 std::string LogTimeText(const TLocalTime& Time) {
     char Text[32];

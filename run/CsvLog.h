@@ -29,7 +29,7 @@ struct TLogRow {
 extern const char* const kLogHeader;
 
 // How the log's messages name it.
-extern const TCsvFileWords kLogFileWords;
+extern const TFileWords kLogFileWords;
 
 // The day's CSV log in a folder: "Log yyyy.mm.dd.csv" and its header.
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder,

@@ -89,12 +89,13 @@ bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
         }
         Run.LogDueSecs = Run.LogPointSecs - Run.CycleSecs;
         ++Run.CyclesDone;
-        X_.Window.SetCompletedText(std::to_string(Run.CyclesDone) + " Cycles Completed");
+        X_.Window.SetCompletedText(CompletedText(Run.CyclesDone));
     }
     if (Run.LogArmed && Run.LogDueSecs <= 0) {
         Run.LogArmed = false;
         ++Run.LogRows;
         X_.Files.WriteLogRow(Plan, X_.Bench, Run);
+        X_.Files.WriteJournal(Plan, X_.Bench, Run);
     }
     if (Run.OverallSecs >= Plan.CountdownTotalSecs) {
         Run.EndCause = ecTimeUp;
@@ -140,6 +141,7 @@ void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
     X_.Recorder.CallWorked(rcRelayWrite);
     X_.Bench.RelayGoal = X_.Bench.RelayOut = Wanted;
     Run.SettleUntil = Now + X_.HalfSecondTicks;
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
 }
 
 void TCycleTick::ReportVoltageFault(uint16_t Faults) {

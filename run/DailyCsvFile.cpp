@@ -74,7 +74,7 @@ std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path) {
 }
 
 TDailyCsvFile::TDailyCsvFile(std::string Folder, std::string Base, std::string Header,
-                             TCsvFileWords Words, TCsvFileOpener Open)
+                             TFileWords Words, TCsvFileOpener Open)
     : Folder_(std::move(Folder)),
       Base_(std::move(Base)),
       Header_(std::move(Header)),
@@ -175,6 +175,10 @@ std::optional<std::string> TDailyCsvFile::LostFileText() const {
 
 std::string TDailyCsvFile::WriteError(uint32_t Code) const {
     return "Error writing " + Words_.Noun + " " + File_->FileName() + ": " + SystemErrorText(Code);
+}
+
+std::string TDailyCsvFile::Path() const {
+    return File_ ? File_->FileName() : std::string();
 }
 
 TRowOutcome TDailyCsvFile::Failed(const std::string& Detail) {

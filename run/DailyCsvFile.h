@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/LocalClock.h"
+#include "run/WriterFile.h"
 #include "support/DFileStreams.h"
 
 namespace quillon {
@@ -22,44 +23,22 @@ using TCsvFileOpener = std::function<std::unique_ptr<TDFileStream>(const std::st
 // may read and write it meanwhile.
 std::unique_ptr<TDFileStream> CreateCsvFile(const std::string& Path);
 
-// What a daily file has to say: Text names its files by their names alone, for the status
-// line; Detail by their whole paths, for the tooltip and the events file.
-struct TFileReport {
-    std::string Text;
-    std::string Detail;
-    bool operator==(const TFileReport&) const = default;
-};
-
-// What became of one row: whether it went into the file, and what there is to say.
-struct TRowOutcome {
-    bool Written = false;
-    std::optional<TFileReport> Report;
-};
-
-// How a daily file's messages name it and its rows: "log file", "log row", and how its rows
-// going in again after failures are told, around the file's name: "Logging resumed in " and "".
-struct TCsvFileWords {
-    std::string Noun;
-    std::string RowNoun;
-    std::string ResumedBefore;
-    std::string ResumedAfter;
-};
-
 // A CSV file per day in one folder: "<Base> yyyy.mm.dd.csv", or the first free name with
 // "_1", "_2", ... before ".csv", begun with its header. The day's file stays open between
 // rows; every row goes in whole, ended by CR LF, and is flushed to the disk. A file that no
 // longer has its name, or that was cut shorter than what went into it, takes no more rows:
 // they go on in a new file.
-class TDailyCsvFile {
+class TDailyCsvFile final : public TWriterFile {
   public:
     // Header and rows are given without their line ends.
-    TDailyCsvFile(std::string Folder, std::string Base, std::string Header, TCsvFileWords Words,
+    TDailyCsvFile(std::string Folder, std::string Base, std::string Header, TFileWords Words,
                   TCsvFileOpener Open = CreateCsvFile);
 
     // Appends one row to the file of Time's day, beginning that file first when needed.
-    TRowOutcome Append(const TLocalTime& Time, const std::string& Row);
-
-    const TCsvFileWords& Words() const { return Words_; }
+    TRowOutcome Append(const TLocalTime& Time, const std::string& Row) override;
+    const TFileWords& Words() const override { return Words_; }
+    // The path of the file rows go into now; empty before the first.
+    std::string Path() const;
 
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);
@@ -72,7 +51,7 @@ class TDailyCsvFile {
     std::string Folder_;
     std::string Base_;
     std::string Header_;
-    TCsvFileWords Words_;
+    TFileWords Words_;
     TCsvFileOpener Open_;
     std::unique_ptr<TDFileStream> File_;
     int32_t FileDay_ = 0;     // days since 30 Dec 1899 of File_; 0 is never today

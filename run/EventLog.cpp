@@ -1,5 +1,6 @@
 #include "run/EventLog.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/FileText.h"
@@ -32,7 +33,7 @@ std::string RelayWordText(const TTestPlan& Plan, int32_t Word) {
 
 }  // namespace
 
-const TCsvFileWords kEventsFileWords{"events file", "events row", "Events file ", " resumed"};
+const TFileWords kEventsFileWords{"events file", "events row", "Events file ", " resumed"};
 
 std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder, TCsvFileOpener Open) {
     return std::make_unique<TDailyCsvFile>(Folder, "Events", kHeader, kEventsFileWords,
@@ -70,6 +71,12 @@ std::string StartedDetail(const TTestPlan& Plan) {
            SecsToStr(Plan.CountdownTotalSecs, sfFull) + ", " + std::to_string(Plan.PSCount) +
            (Plan.PSCount == 1 ? " relay" : " relays") + ", customer \"" +
            FileText(Plan.CustomerStr) + "\", reference \"" + FileText(Plan.RefNumStr) + "\"";
+}
+
+std::string ResumedDetail(const TTestPlan& Plan, const TRunState& Run) {
+    return "Run time " + SecsToStr(static_cast<int32_t>(std::floor(Run.OverallSecs)), sfFull) +
+           " of " + SecsToStr(Plan.CountdownTotalSecs, sfFull) + ", after cycle " +
+           std::to_string(Run.CyclesDone);
 }
 
 std::string RelayFaultDetail(const TTestPlan& Plan,

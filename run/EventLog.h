@@ -8,11 +8,12 @@
 #include "model/TestPlan.h"
 #include "run/DailyCsvFile.h"
 #include "run/RunRecord.h"
+#include "run/RunState.h"
 
 namespace quillon {
 
 // How the events file's messages name it, apart from the log's.
-extern const TCsvFileWords kEventsFileWords;
+extern const TFileWords kEventsFileWords;
 
 // The day's events file in a folder beside the log: "Events yyyy.mm.dd.csv" and its header.
 std::unique_ptr<TDailyCsvFile> MakeEventsFile(const std::string& Folder,
@@ -28,6 +29,9 @@ std::string OneLine(const std::string& Text);
 
 // "Cycle 0:15:00, overall 1:00:00, 6 relays, customer "...", reference "..."".
 std::string StartedDetail(const TTestPlan& Plan);
+
+// "Run time 37:12:05 of 100:00:00, after cycle 8927": where an interrupted run goes on.
+std::string ResumedDetail(const TTestPlan& Plan, const TRunState& Run);
 
 // "PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V".
 std::string RelayFaultDetail(const TTestPlan& Plan,

@@ -80,4 +80,8 @@ std::string WithoutLastLine(const std::string& text) {
     return cut == 0 ? text : text.substr(0, static_cast<size_t>(cut - 1));
 }
 
+std::string CompletedText(int32_t CyclesDone) {
+    return std::to_string(CyclesDone) + " Cycles Completed";
+}
+
 }  // namespace quillon

@@ -40,6 +40,9 @@ std::string ADNotAnsweringText(uint32_t code);
 // n reading from A/D. Click Reset or Resume to clear this fault."
 std::string ADFaultText(uint32_t code);
 
+// "n Cycles Completed", also for 1.
+std::string CompletedText(int32_t CyclesDone);
+
 // A report text less its last line ("...\r\n(Resetting relays first...)" loses the second).
 std::string WithoutLastLine(const std::string& text);
 

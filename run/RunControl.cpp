@@ -1,5 +1,7 @@
 #include "run/RunControl.h"
 
+#include <cmath>
+
 #include "hardware/ADConfiguration.h"
 #include "run/EventLog.h"
 #include "run/RelayWords.h"
@@ -9,6 +11,7 @@ namespace quillon {
 namespace {
 
 constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
+constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
 
 }  // namespace
 
@@ -41,6 +44,8 @@ void TRunControl::StartRun() {
     if (Configured.Code != 0) {
         X_.Texts.SetUSBReport(Configured.Message);
         X_.Recorder.Record(reDeviceError, Configured.Message);
+        // The journal stays: the next start of the program offers the run again.
+        ResumeFrom_.reset();
         return;
     }
     X_.Window.SetGoButtonPauses(true);
@@ -48,36 +53,61 @@ void TRunControl::StartRun() {
     X_.Window.ShowDonePanel(true);
 
     TRunState& Run = X_.Run;
-    Run.CyclesDone = 0;
     X_.Window.ResetCursor();
-    Run.CycleSecs = 0;
-    Run.OverallSecs = 0;
-    Run.OverallLeftSecs = X_.Plan.CountdownTotalSecs;
+    if (ResumeFrom_) {
+        RestoreRunClocks(*ResumeFrom_, Run);
+    } else {
+        Run.StartedAt = X_.Clock.Now();
+        Run.CyclesDone = 0;
+        Run.CycleSecs = 0;
+        Run.OverallSecs = 0;
+        Run.OverallLeftSecs = X_.Plan.CountdownTotalSecs;
+        Run.LogArmed = true;
+        const TPData& Last = X_.Plan.Plan[X_.Plan.PSCount - 1];
+        Run.LogPointSecs = static_cast<float>(Last.On + Last.Off) * 0.5f;
+        Run.LogDueSecs = Run.LogPointSecs;
+        Run.LogCountdown = X_.Plan.LogDivisor;
+        Run.LogRows = 0;
+    }
     X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
-    X_.Window.SetProgressPosition(0);
-    Run.LogArmed = true;
-    const TPData& Last = X_.Plan.Plan[X_.Plan.PSCount - 1];
-    Run.LogPointSecs = static_cast<float>(Last.On + Last.Off) * 0.5f;
-    Run.LogDueSecs = Run.LogPointSecs;
-    Run.LogCountdown = X_.Plan.LogDivisor;
+    X_.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
     Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
     Run.ScanFailingSince.reset();
     Run.ReadingsMeasured = false;
     Run.EndCause = ecOperator;
-    Run.LogRows = 0;
     Run.Halted = false;
 
     X_.TestTime.SetEnabled(true);
     X_.Window.UpdateDoneTimes();
-    X_.Recorder.Started(X_.Plan);
+    if (!ResumeFrom_) {
+        X_.Recorder.Started(X_.Plan);
+        X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
+        return;
+    }
+    if (Run.CyclesDone > 0) {
+        X_.Window.SetCompletedText(CompletedText(Run.CyclesDone));
+    }
+    X_.Recorder.Resumed(X_.Plan, ResumedDetail(X_.Plan, Run));
+    const bool Halted = ResumeFrom_->Halted;
+    ResumeFrom_.reset();
+    if (Halted) {
+        Halt(kPausedReport);
+    } else {
+        X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
+    }
+}
+
+void TRunControl::ResumeInterrupted(const TRunJournal& Journal) {
+    ResumeFrom_ = Journal;
+    StartRun();
 }
 
 void TRunControl::Pause() {
     if (X_.Run.Halted || X_.RecoverTime.Enabled() || !X_.TestTime.Enabled()) {
         return;
     }
-    Halt("Stopped. Click Reset or Resume to clear this.");
+    Halt(kPausedReport);
     X_.Recorder.Record(rePaused, "");
 }
 
@@ -91,6 +121,7 @@ void TRunControl::Halt(std::string Report) {
         Report += kResettingRelays;
     }
     X_.Texts.SetProcessReport(Report);
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, X_.Run);
 }
 
 void TRunControl::End() {
@@ -102,6 +133,9 @@ void TRunControl::End() {
 void TRunControl::EndRun() {
     X_.Texts.SetProcessReport("Stopping...");
     X_.Bench.RelayGoal = kAllRelaysOpen;
+    // Ended, the run leaves nothing to go on from, even should the program end while the
+    // relays are opened.
+    X_.Files.CloseJournal();
     if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         WaitForRelays(paEnd);
         return;
@@ -148,6 +182,7 @@ void TRunControl::ContinueRun() {
     X_.Texts.SetProcessReport("");
     X_.Texts.SetUSBReport("");
     X_.Window.SetResetResumeEnabled(false);
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, X_.Run);
 }
 
 void TRunControl::RecoverTimeTimer() {
@@ -192,6 +227,7 @@ void TRunControl::RecoverTimeTimer() {
         case paReportHalt:
             X_.Window.SetResetResumeEnabled(true);
             X_.Texts.SetProcessReport(WithoutLastLine(X_.Texts.ProcessReport()));
+            X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
             break;
         case paNone:
             break;

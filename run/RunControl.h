@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
+#include "platform/LocalClock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Timer.h"
 #include "run/RunFiles.h"
+#include "run/RunJournal.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
@@ -24,6 +27,7 @@ struct TRunContext {
     TRunState& Run;
     TDeviceLibrary& Devices;
     const TPerformanceCounter& Counter;
+    const TLocalClock& Clock;
     TTimer& TestTime;     // the cycle tick: enabled while a run is active
     TTimer& RecoverTime;  // the relay recovery: enabled while it opens relays
     TRunRecorder& Recorder;
@@ -53,6 +57,9 @@ class TRunControl {
     void EndRun();
     void Reset();
     void Resume();
+    // Goes on with an interrupted run from its journal, the relays opened first: the clocks
+    // and the log cadence where the journal left them, halted again if the run was.
+    void ResumeInterrupted(const TRunJournal& Journal);
     void RecoverTimeTimer();
     // Holds the run with Report shown; Reset and Resume wait until every relay is open, the
     // report saying so meanwhile.
@@ -64,6 +71,8 @@ class TRunControl {
     void ContinueRun();
 
     TRunContext X_;
+    // The interrupted run the next StartRun goes on with.
+    std::optional<TRunJournal> ResumeFrom_;
 };
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "run/CsvLog.h"
 #include "run/EventLog.h"
+#include "run/JournalFile.h"
 
 namespace quillon {
 
@@ -10,6 +11,7 @@ namespace {
 // The writer's files.
 constexpr size_t kLogFileIndex = 0;
 constexpr size_t kEventsFileIndex = 1;
+constexpr size_t kJournalIndex = 2;
 
 }  // namespace
 
@@ -17,12 +19,16 @@ TRunFiles::TRunFiles(TRunFilesPlace Place) : Place_(std::move(Place)) {}
 
 TRunFiles::~TRunFiles() = default;
 
-TCsvWriter& TRunFiles::Writer() {
+TFileWriter& TRunFiles::Writer() {
     if (!Writer_) {
-        std::vector<std::unique_ptr<TDailyCsvFile>> Files;
-        Files.push_back(MakeCsvLogFile(Place_.Folder, Place_.Open));
-        Files.push_back(MakeEventsFile(Place_.Folder, Place_.Open));
-        Writer_ = std::make_unique<TCsvWriter>(std::move(Files), Place_.ReportReady);
+        std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Place_.Folder, Place_.Open);
+        std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Place_.Folder, Place_.Open);
+        auto Journal = std::make_unique<TJournalFile>(Place_.JournalPath, *Log, *Events);
+        std::vector<std::unique_ptr<TWriterFile>> Files;
+        Files.push_back(std::move(Log));
+        Files.push_back(std::move(Events));
+        Files.push_back(std::move(Journal));
+        Writer_ = std::make_unique<TFileWriter>(std::move(Files), Place_.ReportReady);
     }
     return *Writer_;
 }
@@ -48,18 +54,36 @@ void TRunFiles::Record(const TRunEvent& Event) {
     Writer().Post(kEventsFileIndex, Event.Time, EventRowLine(Event, Place_.DateText(Event.Time)));
 }
 
+void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
+                             const std::string& InterruptedBy) {
+    const TLocalTime Now = Place_.Clock.Now();
+    TRunJournal Journal = JournalOf(Plan, Run, Bench.RelayOut, Now);
+    if (!InterruptedBy.empty()) {
+        Journal.State = jsInterrupted;
+        Journal.Reason = InterruptedBy;
+    }
+    Writer().Post(kJournalIndex, Now, JournalText(Journal));
+}
+
+void TRunFiles::CloseJournal() {
+    Writer().Post(kJournalIndex, Place_.Clock.Now(), "");
+}
+
 void TRunFiles::TakeReports(TRunTexts& Texts, TRunRecorder& Recorder) {
     if (!Writer_) {
         return;
     }
-    for (const TCsvReport& Report : Writer_->TakeReports()) {
-        const bool Events = Report.File == kEventsFileIndex;
-        if (Events) {
-            Texts.SetEventsReport(Report.Report.Text, Report.Report.Detail);
-        } else {
+    for (const TWriterReport& Report : Writer_->TakeReports()) {
+        // The log's own trouble is the measurements'; the record's files give way to it.
+        if (Report.File == kLogFileIndex) {
             Texts.SetUSBReport(Report.Report.Text, Report.Report.Detail);
+        } else {
+            Texts.SetEventsReport(Report.Report.Text, Report.Report.Detail);
         }
-        Recorder.FileReported(Events ? rfEvents : rfLog, Report.Written, Report.Report.Detail);
+        const TRecordedFile File = Report.File == kLogFileIndex      ? rfLog
+                                   : Report.File == kEventsFileIndex ? rfEvents
+                                                                     : rfJournal;
+        Recorder.FileReported(File, Report.Written, Report.Report.Detail);
     }
 }
 

@@ -9,8 +9,9 @@
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
 #include "platform/LocalClock.h"
-#include "run/CsvWriter.h"
 #include "run/DailyCsvFile.h"
+#include "run/FileWriter.h"
+#include "run/RunJournal.h"
 #include "run/RunRecord.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
@@ -21,6 +22,8 @@ namespace quillon {
 // Where a run's files go and what they need from outside the run.
 struct TRunFilesPlace {
     std::string Folder;
+    // The run journal's path.
+    std::string JournalPath;
     const TLocalClock& Clock;
     // The Date field as the locale writes it.
     std::function<std::string(const TLocalTime&)> DateText;
@@ -30,8 +33,9 @@ struct TRunFilesPlace {
     TCsvFileOpener Open = CreateCsvFile;
 };
 
-// The run's files: the day's log and events file, written by a thread of their own that is
-// started with the first row of either, so that nothing of a run waits for the disk.
+// The run's files: the day's log and events file and the run journal, written by a thread of
+// their own that is started with the first row of any, so that nothing of a run waits for the
+// disk.
 class TRunFiles final : public TRunRecord {
   public:
     explicit TRunFiles(TRunFilesPlace Place);
@@ -44,6 +48,12 @@ class TRunFiles final : public TRunRecord {
     void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run);
     // A row of the events file.
     void Record(const TRunEvent& Event) override;
+    // The run journal of this moment of the run; with InterruptedBy, the journal of a run the
+    // program's end interrupts, and why.
+    void WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
+                      const std::string& InterruptedBy = "");
+    // The run ended: no journal is left to go on from.
+    void CloseJournal();
 
     // Hands what the files have reported since to the status line and to the run's record.
     void TakeReports(TRunTexts& Texts, TRunRecorder& Recorder);
@@ -55,10 +65,10 @@ class TRunFiles final : public TRunRecord {
     std::optional<std::string> Close(std::chrono::milliseconds Wait);
 
   private:
-    TCsvWriter& Writer();
+    TFileWriter& Writer();
 
     TRunFilesPlace Place_;
-    std::unique_ptr<TCsvWriter> Writer_;
+    std::unique_ptr<TFileWriter> Writer_;
 };
 
 }  // namespace quillon

@@ -32,6 +32,14 @@ const char* EventName(TRunEventKind kind) {
             return "Tare";
         case reSettingsSaved:
             return "Settings saved";
+        case reProgramEnded:
+            return "Program ended during a run";
+        case reInterrupted:
+            return "Interrupted";
+        case reResumedAfterInterruption:
+            return "Resumed after interruption";
+        case reInterruptedDiscarded:
+            return "Interrupted run discarded";
     }
     return "";
 }

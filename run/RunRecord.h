@@ -24,6 +24,10 @@ enum TRunEventKind : uint8_t {
     reLogResumed,
     reTare,
     reSettingsSaved,
+    reProgramEnded,
+    reInterrupted,
+    reResumedAfterInterruption,
+    reInterruptedDiscarded,
 };
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.

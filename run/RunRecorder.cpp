@@ -42,9 +42,16 @@ void TRunRecorder::Record(TRunEventKind Kind, const std::string& Detail, const s
 }
 
 void TRunRecorder::Started(const TTestPlan& Plan) {
-    // Whatever failed in the run before is that run's story.
+    Began(reStarted, Plan, StartedDetail(Plan));
+}
+
+void TRunRecorder::Resumed(const TTestPlan& Plan, const std::string& Detail) {
+    Began(reResumedAfterInterruption, Plan, Detail);
+}
+
+void TRunRecorder::Began(TRunEventKind Kind, const TTestPlan& Plan, const std::string& Detail) {
     Calls_ = {};
-    Record(reStarted, StartedDetail(Plan));
+    Record(Kind, Detail);
     ToldCustomerStr_ = Plan.CustomerStr;
     ToldRefNumStr_ = Plan.RefNumStr;
 }

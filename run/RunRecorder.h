@@ -18,7 +18,7 @@ namespace quillon {
 enum TRepeatedCall : uint8_t { rcRelayWrite, rcADScan };
 
 // The files of the writer whose reports the record hears.
-enum TRecordedFile : uint8_t { rfLog, rfEvents };
+enum TRecordedFile : uint8_t { rfLog, rfEvents, rfJournal };
 
 // What the recorder stamps its events with and where it sends them; the window owns all.
 struct TRunRecorderContext {
@@ -41,6 +41,8 @@ class TRunRecorder {
 
     // A run begins with Plan: its row, and the texts that later changes are told against.
     void Started(const TTestPlan& Plan);
+    // An interrupted run goes on with Plan, as Detail says.
+    void Resumed(const TTestPlan& Plan, const std::string& Detail);
 
     // A call that fails tick after tick is told when it begins to fail and when its error
     // changes; the first call that works again is told with how many failed.
@@ -79,10 +81,12 @@ class TRunRecorder {
 
     TRunEvent Stamped(TRunEventKind Kind, const std::string& Detail,
                       const std::string& Relay) const;
+    // A run's first row; what failed in the run before is that run's story.
+    void Began(TRunEventKind Kind, const TTestPlan& Plan, const std::string& Detail);
 
     TRunRecorderContext X_;
     std::array<TFailures, 2> Calls_;
-    std::array<bool, 2> FileFailing_{};
+    std::array<bool, 3> FileFailing_{};
     std::optional<std::string> MissingBoards_;  // the label of the detection that missed one
     TSettingsNote Note_;
     std::string ToldCustomerStr_;

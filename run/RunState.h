@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/LocalClock.h"
 #include "support/BenchWiring.h"
 
 namespace quillon {
@@ -16,6 +17,7 @@ enum TEndCause : uint8_t { ecOperator, ecTimeUp };
 
 // The state of a run shared by run control and the cycle tick.
 struct TRunState {
+    TLocalTime StartedAt;  // local time the run started
     TPendingAction PendingAction = paNone;
     bool Halted = false;  // paused or faulted: the clocks stand still
     // Held in double: 15 ms steps stop adding up in a 32-bit float after about 72 hours.

@@ -16,22 +16,30 @@ void TRunTrend::Readings(const std::array<double, kChannelCount>& Readings, uint
     Data_.Add(Secs(), Values, Kept);
 }
 
+void TRunTrend::Begin() {
+    std::vector<TTrendLane> Lanes;
+    for (int32_t i = 0; i < Plan_.PSCount; ++i) {
+        const TPData& P = Plan_.Plan[i];
+        Lanes.push_back(TTrendLane{P.Name, P.Color, {TTrendBand{0, P.TarV, P.TolV}}});
+    }
+    Data_.Begin(std::move(Lanes));
+    ResetSecs_ = 0;
+}
+
 void TRunTrend::Record(const TRunEvent& Event) {
     // Outside a run (a tare, a detection) there is no run time to mark.
     if (!Event.RunSecs) {
         return;
     }
     switch (Event.Kind) {
-        case reStarted: {
-            std::vector<TTrendLane> Lanes;
-            for (int32_t i = 0; i < Plan_.PSCount; ++i) {
-                const TPData& P = Plan_.Plan[i];
-                Lanes.push_back(TTrendLane{P.Name, P.Color, {TTrendBand{0, P.TarV, P.TolV}}});
-            }
-            Data_.Begin(std::move(Lanes));
-            ResetSecs_ = 0;
+        case reStarted:
+            Begin();
             break;
-        }
+        case reResumedAfterInterruption:
+            // The readings before the program's end went with it; the log still holds its rows.
+            Begin();
+            Data_.Mark(Secs(), tmResume, "after the program's end; " + Event.Detail);
+            break;
         case reHalted:
             Data_.Mark(Secs(), tmHalt, Event.Detail);
             break;

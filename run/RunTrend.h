@@ -26,10 +26,13 @@ class TRunTrend final : public TRunRecord {
     // nothing to draw (its halt is marked).
     void Readings(const std::array<double, kChannelCount>& Readings, uint16_t Wanted);
 
-    // The run's events: a start begins the trend afresh, the moments above are marked.
+    // The run's events: a start, or going on with a run the program's end interrupted, begins
+    // the trend afresh; the moments above are marked.
     void Record(const TRunEvent& Event) override;
 
   private:
+    // Lanes for the plan's relays in use, and nothing kept yet.
+    void Begin();
     double Secs() const { return ResetSecs_ + Run_.OverallSecs; }
 
     const TTestPlan& Plan_;

@@ -42,7 +42,11 @@ TTrendView WholeRunView(double EndSecs) {
 }
 
 TTrendView FollowView(double EndSecs) {
-    return TTrendView{std::max(EndSecs - kFollowSecs, 0.0), kFollowSecs};
+    if (EndSecs < kFollowSecs) {
+        // A young run fills the width rather than a corner of it.
+        return WholeRunView(EndSecs);
+    }
+    return TTrendView{EndSecs - kFollowSecs, kFollowSecs};
 }
 
 TTrendView ZoomedView(const TTrendView& View, double At, double Factor, double EndSecs) {
@@ -132,19 +136,8 @@ TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& 
     return {Low, High};
 }
 
-int32_t ValueY(double V, const TLaneRange& Range, const TLaneBox& Box) {
-    const int32_t Bottom = Box.Top + std::max(Box.Height - 1, 0);
-    const double Fraction = (Range.High - V) / (Range.High - Range.Low);
-    const double Y = Box.Top + std::nearbyint(Fraction * std::max(Box.Height - 1, 0));
-    return static_cast<int32_t>(std::clamp<double>(Y, Box.Top, Bottom));
-}
-
 double TimeX(double Secs, const TTrendView& View, int32_t Width) {
     return (Secs - View.FromSecs) / View.SpanSecs * Width;
-}
-
-bool OutOfBand(double V, const TTrendBand& Band) {
-    return Band.TolV && !(std::fabs(V - Band.TarV) <= *Band.TolV);
 }
 
 std::vector<size_t> MarksNear(const std::vector<TTrendMark>& Marks, const TTrendView& View,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +28,7 @@ inline constexpr double kShortestSpanSecs = 1;
 
 // From 0 to the run's end.
 TTrendView WholeRunView(double EndSecs);
-// The latest minutes up to EndSecs; from 0 while the run is younger than that.
+// The latest minutes up to EndSecs; while the run is younger than that, the whole run.
 TTrendView FollowView(double EndSecs);
 // Zoomed by Factor (below 1 zooms in) about the time at fraction At of the width (0 left, 1
 // right), which stays where it is; from 1 s wide to the whole run, never beyond its ends.
@@ -58,13 +60,40 @@ struct TLaneRange {
 // third; where a band has no tolerance, its targets and the readings in view with a tenth more
 // either side. Never narrower than 0.1 V.
 TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& InView);
+// The rows of a lane box for the values of a range, worked out once for all of a lane's pixel
+// columns: a redraw asks a few rows of each.
+class TLaneRows {
+  public:
+    TLaneRows(const TLaneRange& Range, const TLaneBox& Box)
+        : High_(Range.High),
+          Top_(Box.Top),
+          Rows_(std::max(Box.Height - 1, 0)),
+          PerVolt_(Rows_ / (Range.High - Range.Low)) {}
+
+    // The row of value V; a value beyond the range (or no number) keeps to the box's edge.
+    int32_t Y(double V) const {
+        const double Row = (High_ - V) * PerVolt_;
+        const double Within = Row > 0 ? std::min(Row, static_cast<double>(Rows_)) : 0;
+        return Top_ + static_cast<int32_t>(Within + 0.5);
+    }
+
+  private:
+    double High_;
+    int32_t Top_;
+    int32_t Rows_;
+    double PerVolt_;
+};
 // The row of value V in a lane box; a value beyond the range keeps to the box's edge.
-int32_t ValueY(double V, const TLaneRange& Range, const TLaneBox& Box);
+inline int32_t ValueY(double V, const TLaneRange& Range, const TLaneBox& Box) {
+    return TLaneRows(Range, Box).Y(V);
+}
 // The column of time Secs in a view Width pixels wide.
 double TimeX(double Secs, const TTrendView& View, int32_t Width);
 
 // Whether V lies outside a band, as the run judges a reading: more than TolV from TarV.
-bool OutOfBand(double V, const TTrendBand& Band);
+inline bool OutOfBand(double V, const TTrendBand& Band) {
+    return Band.TolV && !(std::fabs(V - Band.TarV) <= *Band.TolV);
+}
 
 // The marks within Pixels of column X, in their order.
 std::vector<size_t> MarksNear(const std::vector<TTrendMark>& Marks, const TTrendView& View,

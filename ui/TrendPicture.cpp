@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "support/TheseUtils.h"
@@ -19,6 +20,11 @@ constexpr QRgb kLabelColor = 0xffc0c0c0;
 QRgb Shade(TColor Color, int32_t Percent) {
     return qRgb(RedOf(Color) * Percent / 100, GreenOf(Color) * Percent / 100,
                 BlueOf(Color) * Percent / 100);
+}
+
+// Num / Den (Den above 0) rounded half away from zero, as lround would, without its call.
+int32_t RoundedRatio(int32_t Num, int32_t Den) {
+    return (2 * Num + (Num < 0 ? -Den : Den)) / (2 * Den);
 }
 
 // Direct writes to the picture's pixels, clipped to it.
@@ -44,9 +50,20 @@ class TPixels {
     }
     // Columns X0 to X1 and rows Y0 to Y1, the first two included and the last two not.
     void Fill(int32_t X0, int32_t X1, int32_t Y0, int32_t Y1, QRgb Color) {
-        for (int32_t Y = std::max(Y0, 0); Y < std::min(Y1, Height_); ++Y) {
-            QRgb* Row = Bits_ + Y * Stride_;
-            std::fill(Row + std::max(X0, 0), Row + std::max(std::min(X1, Width_), 0), Color);
+        X0 = std::max(X0, 0);
+        X1 = std::min(X1, Width_);
+        Y0 = std::max(Y0, 0);
+        Y1 = std::min(Y1, Height_);
+        if (X0 >= X1 || Y0 >= Y1) {
+            return;
+        }
+        // One row filled, the others copied from it: a copy goes a word at a time many times
+        // faster than a fill of 32-bit pixels.
+        QRgb* First = Bits_ + static_cast<ptrdiff_t>(Y0) * Stride_ + X0;
+        std::fill(First, First + (X1 - X0), Color);
+        const size_t Bytes = static_cast<size_t>(X1 - X0) * sizeof(QRgb);
+        for (int32_t Y = Y0 + 1; Y < Y1; ++Y) {
+            std::memcpy(Bits_ + static_cast<ptrdiff_t>(Y) * Stride_ + X0, First, Bytes);
         }
     }
 
@@ -78,43 +95,66 @@ struct TLaneDrawing {
     const std::vector<int32_t>& MarkXs;
 };
 
-void DrawBands(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D, const TLaneRange& Range,
-               const TLaneBox& Box) {
+// Where band b of Lane is drawn: columns X0 to X1 (not included), rows Y0 to Y1 (not included).
+struct TBandRect {
+    int32_t X0, X1, Y0, Y1;
+};
+
+TBandRect BandRect(const TTrendLane& Lane, size_t b, const TLaneDrawing& D, const TLaneRows& Rows) {
+    const TTrendBand& Band = Lane.Bands[b];
+    const double Begin = std::ceil(TimeX(Band.FromSecs, D.View, D.Width));
+    const double End = b + 1 < Lane.Bands.size()
+                           ? std::ceil(TimeX(Lane.Bands[b + 1].FromSecs, D.View, D.Width))
+                           : D.Width;
+    const auto X0 = static_cast<int32_t>(std::clamp<double>(Begin, 0, D.Width));
+    const auto X1 = static_cast<int32_t>(std::clamp<double>(End, 0, D.Width));
+    if (Band.TolV) {
+        return {X0, X1, Rows.Y(Band.TarV + *Band.TolV), Rows.Y(Band.TarV - *Band.TolV) + 1};
+    }
+    const int32_t Y = Rows.Y(Band.TarV);
+    return {X0, X1, Y, Y + 1};
+}
+
+// The lane's box in the background colour, then its bands. Rows a band covers across the whole
+// width get the band alone: a whole run's redraw is mostly the writing of its pixels.
+void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
+                    const TLaneRows& Rows, const TLaneBox& Box) {
+    const int32_t End = Box.Top + Box.Height;
+    int32_t SkipFrom = End;
+    int32_t SkipTo = End;
+    for (size_t b = 0; b < Lane.Bands.size(); ++b) {
+        const TBandRect R = BandRect(Lane, b, D, Rows);
+        if (R.X0 == 0 && R.X1 == D.Width) {
+            SkipFrom = R.Y0;
+            SkipTo = R.Y1;
+            break;
+        }
+    }
+    P.Fill(0, D.Width, Box.Top, SkipFrom, kTrendBackground);
+    P.Fill(0, D.Width, SkipTo, End, kTrendBackground);
     const QRgb Color = TrendBandColor(Lane.Color);
     for (size_t b = 0; b < Lane.Bands.size(); ++b) {
-        const TTrendBand& Band = Lane.Bands[b];
-        const double Begin = std::ceil(TimeX(Band.FromSecs, D.View, D.Width));
-        const double End = b + 1 < Lane.Bands.size()
-                               ? std::ceil(TimeX(Lane.Bands[b + 1].FromSecs, D.View, D.Width))
-                               : D.Width;
-        const auto X0 = static_cast<int32_t>(std::clamp<double>(Begin, 0, D.Width));
-        const auto X1 = static_cast<int32_t>(std::clamp<double>(End, 0, D.Width));
-        if (Band.TolV) {
-            P.Fill(X0, X1, ValueY(Band.TarV + *Band.TolV, Range, Box),
-                   ValueY(Band.TarV - *Band.TolV, Range, Box) + 1, Color);
-        } else {
-            const int32_t Y = ValueY(Band.TarV, Range, Box);
-            P.Fill(X0, X1, Y, Y + 1, Color);
-        }
+        const TBandRect R = BandRect(Lane, b, D, Rows);
+        P.Fill(R.X0, R.X1, R.Y0, R.Y1, Color);
     }
 }
 
 // The min/max envelope of one column, red where it leaves the band.
 void DrawEnvelope(TPixels& P, int32_t X, const TTrendSummary& S, const TTrendBand* Band, QRgb Color,
-                  const TLaneRange& Range, const TLaneBox& Box) {
-    const int32_t YHigh = ValueY(S.Max, Range, Box);
-    const int32_t YLow = ValueY(S.Min, Range, Box);
+                  const TLaneRows& Rows) {
+    const int32_t YHigh = Rows.Y(S.Max);
+    const int32_t YLow = Rows.Y(S.Min);
     P.Column(X, YHigh, YLow, Color);
     if (Band == nullptr || !Band->TolV) {
         return;
     }
     // At least the extreme's own pixel is red, however near the band's edge it lies.
     if (OutOfBand(S.Max, *Band) && S.Max > Band->TarV) {
-        const int32_t Edge = ValueY(Band->TarV + *Band->TolV, Range, Box);
+        const int32_t Edge = Rows.Y(Band->TarV + *Band->TolV);
         P.Column(X, YHigh, std::max(YHigh, std::min(YLow, Edge - 1)), kTrendOutOfBand);
     }
     if (OutOfBand(S.Min, *Band) && S.Min < Band->TarV) {
-        const int32_t Edge = ValueY(Band->TarV - *Band->TolV, Range, Box);
+        const int32_t Edge = Rows.Y(Band->TarV - *Band->TolV);
         P.Column(X, std::min(YLow, std::max(YHigh, Edge + 1)), YLow, kTrendOutOfBand);
     }
 }
@@ -130,7 +170,8 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
     }
     const TLaneRange Range = LaneRange(Lane.Bands, InView);
 
-    DrawBands(P, Lane, D, Range, Box);
+    const TLaneRows Rows(Range, Box);
+    DrawBackground(P, Lane, D, Rows, Box);
     const int32_t Bottom = Box.Top + Box.Height - 1;
     for (int32_t X : D.GridXs) {
         P.Column(X, Box.Top, Bottom, kTrendGrid);
@@ -149,17 +190,16 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
             continue;
         }
         const TTrendBand* Band = BandAt(Lane.Bands, D.View.FromSecs + X * ColumnSecs);
-        DrawEnvelope(P, X, S, Band, Envelope, Range, Box);
+        DrawEnvelope(P, X, S, Band, Envelope, Rows);
         const double M = S.Mean();
         const QRgb Color = Band != nullptr && OutOfBand(M, *Band) ? kTrendOutOfBand : Mean;
-        const int32_t Y = ValueY(M, Range, Box);
+        const int32_t Y = Rows.Y(M);
         if (Previous >= 0 && (X - Previous - 1) * ColumnSecs < Spacing) {
             // Joined to the column before, each column of the way drawn once.
             int32_t From = PreviousY;
             for (int32_t Step = Previous + 1; Step <= X; ++Step) {
-                const int32_t To = PreviousY + static_cast<int32_t>(
-                                                   std::lround(static_cast<double>(Y - PreviousY) *
-                                                               (Step - Previous) / (X - Previous)));
+                const int32_t To =
+                    PreviousY + RoundedRatio((Y - PreviousY) * (Step - Previous), X - Previous);
                 P.Column(Step, From, To, Color);
                 From = To;
             }
@@ -221,10 +261,10 @@ TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k) {
 }
 
 void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown) {
-    Image.fill(kTrendBackground);
     const int32_t Width = Image.width();
     const int32_t Height = Image.height();
     if (Width <= 0 || Height <= 0 || !(View.SpanSecs > 0)) {
+        Image.fill(kTrendBackground);
         return;
     }
     std::vector<int32_t> Lanes;
@@ -250,11 +290,16 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs};
     std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
     const auto Count = static_cast<int32_t>(Lanes.size());
+    // Each lane draws its own background; the rows around them are filled here.
+    int32_t FilledTo = 0;
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
+        P.Fill(0, Width, FilledTo, Box.Top, kTrendBackground);
         DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns);
         P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, kTrendLaneEdge);
+        FilledTo = Box.Top + Box.Height + 1;
     }
+    P.Fill(0, Width, FilledTo, Height, kTrendBackground);
     for (size_t m = 0; m < MarkXs.size(); ++m) {
         const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind);
         for (int32_t Row = 0; Row <= kFlagHalfWidth; ++Row) {

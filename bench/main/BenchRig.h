@@ -26,6 +26,9 @@ class TSilentFeedback final : public TUserFeedback {
   public:
     void Beep() override {}
     void ShowError(const std::string&) override {}
+    bool Choose(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
 };
 
 // The real window on the simulated bench, with its settings file and logs in a temporary
@@ -55,6 +58,7 @@ struct TBenchRig {
                               Feedback,
                               {{"GENERAL", "PSMAX", psmax}},
                               Folder,
+                              Folder + "/run-journal.json",
                               QLocale(QLocale::English, QLocale::UnitedStates),
                               Timers.Factory(),
                               std::move(openCsvFile)});

@@ -15,10 +15,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+
+#include "platform/DataFiles.h"
 
 namespace quillon {
 
@@ -342,15 +343,7 @@ std::unique_ptr<TRegistryKey> TJsonRegistryStore::OpenKey(bool canCreate) {
 }
 
 std::string TJsonRegistryStore::DefaultPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config != nullptr && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.config";
-    }
-    return base + "/Morlan/Quillon_6/1.0/settings.json";
+    return UserDataFolder() + "/settings.json";
 }
 
 }  // namespace quillon

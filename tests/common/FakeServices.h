@@ -45,14 +45,21 @@ class TFakeClock final : public TLocalClock {
     TLocalTime Time{2024, 3, 14, 9, 5, 7, 0};
 };
 
-// Counts beeps and keeps the error boxes that would have been shown.
+// Counts beeps, keeps the error boxes that would have been shown, and answers each question
+// with its second button unless told otherwise.
 class TFakeFeedback final : public TUserFeedback {
   public:
     void Beep() override { ++Beeps; }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
+    bool Choose(const std::string& text, const std::string&, const std::string&) override {
+        Questions.push_back(text);
+        return ChooseFirst;
+    }
 
     int Beeps = 0;
     std::vector<std::string> Errors;
+    std::vector<std::string> Questions;
+    bool ChooseFirst = false;
 };
 
 }  // namespace quillon

@@ -35,7 +35,7 @@ e2e_wait_for() {
 }
 
 # Starts Xvfb on a free display and makes the folders; the program is to be started from
-# $E2E_DIR/work and keeps its settings in $E2E_SETTINGS.
+# $E2E_DIR/work and keeps its settings in $E2E_SETTINGS and its run journal in $E2E_JOURNAL.
 e2e_setup() {
     E2E_PIDS=()
     E2E_DIR="$(mktemp -d)"
@@ -44,6 +44,8 @@ e2e_setup() {
     chmod 700 "$E2E_DIR/run"
     export XDG_CONFIG_HOME="$E2E_DIR/config"
     E2E_SETTINGS="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/settings.json"
+    # The journal of a run that did not end, which the next start offers to resume.
+    E2E_JOURNAL="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/run-journal.json"
     export XDG_RUNTIME_DIR="$E2E_DIR/run"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb

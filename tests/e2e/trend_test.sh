@@ -18,9 +18,11 @@ start_program() {
     pid=$!
     E2E_PIDS+=("$pid")
 }
+# The next start begins afresh: no run left to offer.
 stop_program() {
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
+    rm -f "$E2E_JOURNAL"
 }
 # Types a value over the focused field of the panel and enters it.
 type_value() {

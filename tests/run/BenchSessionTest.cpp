@@ -13,6 +13,7 @@
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/Exceptions.h"
 #include "run/EventLog.h"
+#include "run/RunJournal.h"
 #include "tests/common/CsvLines.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
@@ -94,7 +95,7 @@ class BenchSessionTest : public testing::Test {
     }
     ~BenchSessionTest() override {
         if (Session) {
-            Session->Close();
+            Session->Close("The test ended");
         }
     }
 
@@ -104,7 +105,7 @@ class BenchSessionTest : public testing::Test {
         Session = std::make_unique<TBenchSession>(
             TBenchSessionServices{
                 devices != nullptr ? *devices : Devices, counter != nullptr ? *counter : Counter,
-                Clock, Registry, Timers.Factory(), Folder.Path(),
+                Clock, Registry, Timers.Factory(), Folder.Path(), JournalPath,
                 [](const TLocalTime& time) {
                     return std::to_string(time.Month) + "/" + std::to_string(time.Day) + "/" +
                            std::to_string(time.Year);
@@ -162,6 +163,7 @@ class BenchSessionTest : public testing::Test {
     TMemoryRegistryStore Registry;
     TManualTimers Timers;
     testkit::TScratchFolder Folder;
+    const std::string JournalPath = Folder / "run-journal.json";
     TFakeRunWindow Window;
     TSoonCalls Soon;
     TCsvFileOpener Open = CreateCsvFile;  // how the files are created
@@ -191,7 +193,7 @@ TEST_F(BenchSessionTest, StartIsRefusedUnlessThePlanIsValidAndBothBoardsAreThere
         EXPECT_FALSE(Session->Start()) << c.why;
         EXPECT_FALSE(Session->Running()) << c.why;
         EXPECT_EQ(devices.CallCount(dcSetConfig), 0u) << c.why;
-        Session->Close();
+        Session->Close("The test ended");
         Session.reset();
     }
 }
@@ -413,7 +415,7 @@ TEST_F(BenchSessionTest, ShortRunOnTheSimulatorLibrary) {
             library->DIO_ReadAll(static_cast<uint32_t>(Session->Bench().RelayDevice), &readBack),
             0u);
         EXPECT_EQ(readBack & 0xFF, 0xFFu) << "the relay is open on the board too";
-        Session->Close();
+        Session->Close("The test ended");
         Session.reset();
         std::filesystem::remove(Folder / "Events 2024.03.14.csv");
         std::filesystem::remove(Folder / "Log 2024.03.14.csv");
@@ -436,6 +438,130 @@ TEST_F(BenchSessionTest, TheFilesReportsReachTheStatusLineOnTheSessionsThread) {
     EXPECT_EQ(Session->Texts().USBReport().Whole(),
               "Library gone\r\nError creating events file " + events +
                   ":\r\nEFOpenError=Cannot create file " + events);
+}
+
+// Ten hours of eight relays, run through once, and again with the session torn down three
+// times in the stretch of the cycle where every relay is open (closed by the program's end
+// twice, dropped as by a crash once) and a new one going on from the journal: the rows and the
+// relay words written are those of the run that went through, and it ends at 10:00:00.
+TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
+    struct TOutcome {
+        std::vector<std::string> Rows;
+        std::vector<uint16_t> Words;
+        std::string Ended;
+        int Resumes = 0;
+    };
+    const auto run = [](const std::vector<double>& interruptions) {
+        TFakeDeviceLibrary devices;
+        devices.AddDevice(0, 0x8010);
+        devices.AddDevice(1, 0x8040);
+        devices.Scan.fill(0.5);
+        TFakeCounter counter;
+        counter.Hz = int64_t{1} << 24;
+        TFakeClock clock;
+        TMemoryRegistryStore registry;
+        TManualTimers timers;
+        TFakeRunWindow window;
+        const testkit::TScratchFolder folder;
+        const std::string journalPath = folder / "run-journal.json";
+        const auto make = [&] {
+            auto session = std::make_unique<TBenchSession>(
+                TBenchSessionServices{devices, counter, clock, registry, timers.Factory(),
+                                      folder.Path(), journalPath,
+                                      [](const TLocalTime&) { return std::string("3/14/2024"); },
+                                      [](std::function<void()>) {}},
+                window);
+            TTestPlan& plan = TBenchSessionProbe(*session).Plan();
+            plan = SettledPlan();
+            plan.PSMAX = 8;
+            plan.ApplyRelayCount(8);
+            plan.RepeatCycleSecs = 120;
+            plan.CountdownTotalSecs = 36000;
+            plan.ViewSpanSecs = plan.TargetSpanSecs();
+            session->Redetect();
+            return session;
+        };
+        TOutcome outcome;
+        std::unique_ptr<TBenchSession> session = make();
+        EXPECT_TRUE(session->Start());
+        for (size_t next = 0; session->Running();) {
+            counter.AdvanceSeconds(1.0 / 16);
+            timers.TestTime().Fire();
+            if (session->Recovering()) {
+                timers.RecoverTime().Fire();
+            }
+            if (next < interruptions.size() && session->Run().OverallSecs >= interruptions[next]) {
+                EXPECT_TRUE(session->WaitWritten(10s));
+                if (next == 1) {
+                    session.reset();  // as a crash leaves it: no end is told
+                } else {
+                    session->Close("The test ended the program");
+                    session.reset();
+                }
+                session = make();
+                const std::optional<TJournalRead> read = ReadJournalFile(journalPath, 8);
+                EXPECT_TRUE(read && read->Journal) << (read ? read->Fault : "no journal");
+                session->ResumeInterrupted(*read->Journal);
+                ++outcome.Resumes;
+                ++next;
+            }
+        }
+        session->Close("The test ended the program");
+        EXPECT_FALSE(ReadJournalFile(journalPath, 8)) << "a run that ended leaves no journal";
+        for (const std::string& name : {"Log 2024.03.14.csv", "Log 2024.03.14_1.csv",
+                                        "Log 2024.03.14_2.csv", "Log 2024.03.14_3.csv"}) {
+            if (std::filesystem::exists(folder / name)) {
+                const std::vector<std::string> lines = testkit::Lines(folder / name);
+                outcome.Rows.insert(outcome.Rows.end(), lines.begin() + 1, lines.end());
+            }
+        }
+        for (const TFakeCall& call : devices.CallsOf(dcWriteAll)) {
+            outcome.Words.push_back(call.Word);
+        }
+        const std::vector<std::string> last = testkit::SplitCsv(
+            testkit::Lines(folder / (outcome.Resumes == 0 ? "Events 2024.03.14.csv"
+                                                          : "Events 2024.03.14_3.csv"))
+                .back());
+        outcome.Ended = last.at(2) + " " + last.at(4) + " " + last.at(6);
+        return outcome;
+    };
+    const TOutcome through = run({});
+    const TOutcome interrupted = run({3600 + 60, 4 * 3600 + 90.5, 7 * 3600 + 100});
+    EXPECT_EQ(interrupted.Resumes, 3);
+    EXPECT_EQ(through.Rows.size(), 300u);
+    EXPECT_EQ(interrupted.Rows, through.Rows);
+    EXPECT_EQ(interrupted.Words.size(), through.Words.size());
+    EXPECT_EQ(interrupted.Words, through.Words);
+    EXPECT_EQ(through.Ended, "10:00:00 Ended by time Overall time 10:00:00, 300 log rows");
+    EXPECT_EQ(interrupted.Ended, through.Ended);
+}
+
+// The program's end during a run is told and leaves the journal marked interrupted; an end of
+// the run leaves none, and so does a run that is let go.
+TEST_F(BenchSessionTest, TheProgramsEndLeavesTheJournalOfTheRunItInterrupts) {
+    Make();
+    ASSERT_TRUE(Session->Start());
+    TickFor(1);
+    Session->Close("SIGTERM (a shutdown, a logout or a kill)");
+    EXPECT_EQ(Told().back(),
+              "Program ended during a run||SIGTERM (a shutdown, a logout or a kill)");
+    std::optional<TJournalRead> read = ReadJournalFile(JournalPath, 8);
+    ASSERT_TRUE(read && read->Journal);
+    EXPECT_EQ(read->Journal->State, jsInterrupted);
+    EXPECT_EQ(read->Journal->Reason, "SIGTERM (a shutdown, a logout or a kill)");
+    EXPECT_EQ(read->Journal->LogFile, "") << "no row yet";
+    EXPECT_EQ(read->Journal->EventsFile, Folder / "Events 2024.03.14.csv");
+
+    Session.reset();
+    Make();
+    Session->DiscardInterrupted(*read->Journal);
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    EXPECT_FALSE(ReadJournalFile(JournalPath, 8));
+    // The new session's rows begin the day's next file.
+    const std::vector<std::string> fields =
+        testkit::SplitCsv(testkit::Lines(Folder / "Events 2024.03.14_1.csv").back());
+    EXPECT_EQ(fields.at(4), "Interrupted run discarded");
+    EXPECT_EQ(fields.at(6), InterruptedRunText(*read->Journal));
 }
 
 }  // namespace

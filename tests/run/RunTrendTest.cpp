@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/BenchSession.h"
+#include "run/RunJournal.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
 #include "tests/common/ManualTimers.h"
@@ -48,7 +49,8 @@ class RunTrendTest : public testing::Test {
         Devices.Scan[1] = 0.502;
         Session = std::make_unique<TBenchSession>(
             TBenchSessionServices{Devices, Counter, Clock, Registry, Timers.Factory(),
-                                  Folder.Path(), [](const TLocalTime&) { return "14.03.2024"; },
+                                  Folder.Path(), Folder.Path() + "/run-journal.json",
+                                  [](const TLocalTime&) { return "14.03.2024"; },
                                   [](std::function<void()>) {}},
             Window);
         TTestPlan& Plan = TBenchSessionProbe(*Session).Plan();
@@ -56,7 +58,7 @@ class RunTrendTest : public testing::Test {
         Plan.PSCount = 2;
         Session->Redetect();
     }
-    ~RunTrendTest() override { Session->Close(); }
+    ~RunTrendTest() override { Session->Close("The test ended"); }
 
     void Tick() {
         Counter.AdvanceSeconds(1.0 / 64);
@@ -173,6 +175,31 @@ TEST_F(RunTrendTest, MarksTheRunsMomentsAndItsTimeGoesOnOverAReset) {
     ASSERT_TRUE(Session->Start());
     EXPECT_TRUE(Trend().Marks().empty());
     EXPECT_EQ(Trend().EndSecs(), 0);
+}
+
+// The program's end took the readings kept so far with it: going on from the journal begins the
+// trend again at the journal's run time, with the resumption marked.
+TEST_F(RunTrendTest, ARunGoneOnWithAfterTheProgramsEndBeginsItsTrendWhereTheJournalLeftIt) {
+    TTestPlan Plan = SettledPlan();
+    Plan.PSCount = 2;
+    Plan.CountdownTotalSecs = 7200;
+    TRunState Left;
+    Left.OverallSecs = 3600;
+    Left.OverallLeftSecs = 3600;
+    Left.CyclesDone = 5;
+    Session->ResumeInterrupted(JournalOf(Plan, Left, 0xFF, Clock.Now()));
+    RecoverAll();
+    TickFor(2.0);
+
+    ASSERT_EQ(Trend().LaneCount(), 2);
+    ASSERT_EQ(Trend().Marks().size(), 1u);
+    const TTrendMark& Mark = Trend().Marks()[0];
+    EXPECT_EQ(Mark.Kind, tmResume);
+    EXPECT_DOUBLE_EQ(Mark.Secs, 3600);
+    EXPECT_EQ(Mark.Text, "after the program's end; Run time 1:00:00 of 2:00:00, after cycle 5");
+    EXPECT_EQ(Quarters(0, 0, 4)[0].Count, 0u);
+    EXPECT_GT(Quarters(0, 3601.5, 1)[0].Count, 0u);
+    EXPECT_NEAR(Trend().EndSecs(), 3602, 0.1);
 }
 
 }  // namespace

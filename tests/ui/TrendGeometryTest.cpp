@@ -22,7 +22,8 @@ TEST(TrendGeometryTest, ViewsFollowZoomAndPanWithinTheRun) {
     const TCase Cases[] = {
         {"a young run, a minute wide", WholeRunView(30), {0, 60}},
         {"the whole run", WholeRunView(7200), {0, 7200}},
-        {"follow from 0 at first", FollowView(100), {0, 300}},
+        {"follow a young run whole", FollowView(100), {0, 100}},
+        {"follow a run younger than a minute", FollowView(20), {0, 60}},
         {"follow the latest minutes", FollowView(1000), {700, 300}},
         {"in about the middle", ZoomedView({0, 7200}, 0.5, 0.5, 7200), {1800, 3600}},
         {"in about the left edge", ZoomedView({0, 7200}, 0, 0.5, 7200), {0, 3600}},

@@ -291,8 +291,9 @@ TEST_F(LogFileTest, AfterMidnightRowsAndEventsGoOnInTheNewDaysFiles) {
     EXPECT_EQ(files->Open(), (std::set<std::string>{nextLog, nextEvents}));
 }
 
-// The disk holds every flush as the window closes: the box says how many rows were still
-// waiting, and the row the writer finishes after the window is gone reports to nobody.
+// The disk holds every flush as the window closes during a run: the box says how many rows
+// of each file were still waiting (the events file's is the program's end), and the row the
+// writer finishes after the window is gone reports to nobody.
 TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     const auto disk = std::make_shared<TSlowDisk>(0ms);
     OpenCsvFile = TSlowDisk::Opener(disk);
@@ -304,8 +305,8 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     RunCycle();
     Form.reset();
     const std::vector<std::string> told{
-        "2 log rows could not be written.\r\n2 log rows still waited for the disk when the "
-        "files closed."};
+        "2 log rows and 1 events row could not be written.\r\n2 log rows and 1 events row still "
+        "waited for the disk when the files closed."};
     EXPECT_EQ(Feedback.Errors, told);
 
     disk->Release();

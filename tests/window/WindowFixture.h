@@ -70,6 +70,7 @@ class WindowTest : public testing::Test {
     // An empty working folder of the test's own, for the INI file and the logs.
     const testkit::TScratchFolder Scratch;
     const std::string Folder = Scratch.Path();
+    const std::string JournalPath = Folder + "/run-journal.json";
     std::vector<TIniEntry> Ini;  // the INI file's lines
     QLocale Locale{QLocale::English, QLocale::UnitedStates};
     TCsvFileOpener OpenCsvFile = CreateCsvFile;  // how the log's files are created
@@ -86,9 +87,9 @@ class WindowTest : public testing::Test {
 
     TMainForm& MakeForm(TDeviceLibrary* devices = nullptr) {
         Form.reset();
-        Form = std::make_unique<TMainForm>(
-            TMainFormServices{devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry,
-                              Feedback, Ini, Folder, Locale, Timers.Factory(), OpenCsvFile});
+        Form = std::make_unique<TMainForm>(TMainFormServices{
+            devices != nullptr ? *devices : Devices, "", Counter, Clock, Registry, Feedback, Ini,
+            Folder, JournalPath, Locale, Timers.Factory(), OpenCsvFile});
         return *Form;
     }
 

@@ -10,38 +10,38 @@
 #include <vector>
 
 #include "platform/LocalClock.h"
-#include "run/DailyCsvFile.h"
+#include "run/WriterFile.h"
 
 namespace quillon {
 
 // What became of a row whose file had something to say: which file, whether the row went in,
 // and what the file said.
-struct TCsvReport {
+struct TWriterReport {
     size_t File = 0;
     bool Written = false;
     TFileReport Report;
-    bool operator==(const TCsvReport&) const = default;
+    bool operator==(const TWriterReport&) const = default;
 };
 
-// Writes the rows of daily CSV files on a thread of its own, in the order they were posted,
-// so that whoever posts a row never waits for the disk.
-class TCsvWriter {
+// Writes the rows of a run's files (the day's CSV files, the run journal) on a thread of its
+// own, in the order they were posted, so that whoever posts a row never waits for the disk.
+class TFileWriter {
   public:
     // Takes over the files; a row names its file by its place in Files. ReportReady is called
     // on the writer's thread whenever TakeReports has a new report, never after Close; it
     // must not call back into the writer.
-    explicit TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
-                        std::function<void()> ReportReady = {});
+    explicit TFileWriter(std::vector<std::unique_ptr<TWriterFile>> Files,
+                         std::function<void()> ReportReady = {});
     // Drops whatever is still unwritten: Close first to write it.
-    ~TCsvWriter();
-    TCsvWriter(const TCsvWriter&) = delete;
-    TCsvWriter& operator=(const TCsvWriter&) = delete;
+    ~TFileWriter();
+    TFileWriter(const TFileWriter&) = delete;
+    TFileWriter& operator=(const TFileWriter&) = delete;
 
-    // Queues one row, without its line end, for the file of Time's day.
+    // Queues one row of Time's moment for a file; a CSV file's row comes without its line end.
     void Post(size_t File, const TLocalTime& Time, std::string Row);
 
     // The reports nobody has taken yet, oldest first.
-    std::vector<TCsvReport> TakeReports();
+    std::vector<TWriterReport> TakeReports();
 
     // Waits until every row posted so far has been handled, at most Wait; false when the
     // time ran out first.

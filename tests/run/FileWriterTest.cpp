@@ -1,4 +1,4 @@
-#include "run/CsvWriter.h"
+#include "run/FileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,14 @@ using testkit::TScratchFolder;
 const std::string kHeader = "\"N\"";
 const TLocalTime kNoon{2024, 3, 14, 12, 0, 0, 0};
 
-class CsvWriterTest : public ::testing::Test {
+class FileWriterTest : public ::testing::Test {
   protected:
     // A writer of one daily file on Disk.
-    std::unique_ptr<TCsvWriter> MakeWriter(std::function<void()> ReportReady = {}) {
-        std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+    std::unique_ptr<TFileWriter> MakeWriter(std::function<void()> ReportReady = {}) {
+        std::vector<std::unique_ptr<TWriterFile>> Files;
         Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader,
                                                         kLogFileWords, TSlowDisk::Opener(Disk)));
-        return std::make_unique<TCsvWriter>(std::move(Files), std::move(ReportReady));
+        return std::make_unique<TFileWriter>(std::move(Files), std::move(ReportReady));
     }
     // The header and the rows 1..Count, as the file must hold them.
     static std::string Numbered(int First, int Last) {
@@ -49,7 +49,7 @@ class CsvWriterTest : public ::testing::Test {
     std::shared_ptr<TSlowDisk> Disk = std::make_shared<TSlowDisk>(0ms);
 };
 
-TEST_F(CsvWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
+TEST_F(FileWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
     const auto Writer = MakeWriter();
     Disk->Hold();
     for (int N = 1; N <= 200; ++N) {
@@ -68,7 +68,7 @@ TEST_F(CsvWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
 
 // Windows has no cap on a process's file sizes to stand in for a full disk.
 #if !defined(_WIN32)
-TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
+TEST_F(FileWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     std::atomic<int> Ready = 0;
     const auto Writer = MakeWriter([&Ready] { ++Ready; });
     Writer->Post(0, kNoon, "1");
@@ -84,12 +84,12 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
         ASSERT_TRUE(Writer->WaitWritten(10s));
     }
     EXPECT_EQ(Writer->TakeReports(),
-              (std::vector<TCsvReport>{{0, false, Failure}, {0, false, Failure}}));
+              (std::vector<TWriterReport>{{0, false, Failure}, {0, false, Failure}}));
     EXPECT_TRUE(Writer->TakeReports().empty());
     Writer->Post(0, kNoon, "4");
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_EQ(Writer->TakeReports(),
-              (std::vector<TCsvReport>{
+              (std::vector<TWriterReport>{
                   {0,
                    true,
                    {"Logging resumed in Rows 2024.03.14.csv; 2 rows could not be written.",
@@ -101,19 +101,19 @@ TEST_F(CsvWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
 #endif
 
 // Each report names its file: a full disk for one file leaves the other's rows alone.
-TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
-    std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+TEST_F(FileWriterTest, ReportsNameTheFileTheyAreAbout) {
+    std::vector<std::unique_ptr<TWriterFile>> Files;
     Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader, kLogFileWords));
     Files.push_back(std::make_unique<TDailyCsvFile>(
         Folder.Path(), "Other", kHeader, kLogFileWords,
         [](const std::string& Path) -> std::unique_ptr<TDFileStream> {
             throw EFOpenError("Cannot create file " + Path);
         }));
-    TCsvWriter Writer(std::move(Files));
+    TFileWriter Writer(std::move(Files));
     Writer.Post(1, kNoon, "a");
     Writer.Post(0, kNoon, "1");
     ASSERT_TRUE(Writer.WaitWritten(10s));
-    const std::vector<TCsvReport> Reports = Writer.TakeReports();
+    const std::vector<TWriterReport> Reports = Writer.TakeReports();
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].File, 1u);
     EXPECT_FALSE(Reports[0].Written);
@@ -124,7 +124,7 @@ TEST_F(CsvWriterTest, ReportsNameTheFileTheyAreAbout) {
     EXPECT_EQ(Writer.Close(1s), std::nullopt) << "the failure was taken";
 }
 
-TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
+TEST_F(FileWriterTest, CloseWritesWhatIsQueued) {
     Disk = std::make_shared<TSlowDisk>(20ms);
     const auto Writer = MakeWriter();
     for (int N = 1; N <= 10; ++N) {
@@ -137,7 +137,7 @@ TEST_F(CsvWriterTest, CloseWritesWhatIsQueued) {
 }
 
 #if !defined(_WIN32)
-TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
+TEST_F(FileWriterTest, CloseCountsFailuresNobodySaw) {
     const auto Writer = MakeWriter();
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
@@ -151,13 +151,13 @@ TEST_F(CsvWriterTest, CloseCountsFailuresNobodySaw) {
 
 // A disk that never answers: closing gives up after its wait and says what was left, file by
 // file.
-TEST_F(CsvWriterTest, CloseGivesUpOnAHangingDisk) {
-    std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+TEST_F(FileWriterTest, CloseGivesUpOnAHangingDisk) {
+    std::vector<std::unique_ptr<TWriterFile>> Files;
     Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader, kLogFileWords,
                                                     TSlowDisk::Opener(Disk)));
     Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Events", kHeader,
                                                     kEventsFileWords, TSlowDisk::Opener(Disk)));
-    TCsvWriter Writer(std::move(Files));
+    TFileWriter Writer(std::move(Files));
     Disk->Hold();
     Writer.Post(0, kNoon, "1");
     Writer.Post(1, kNoon, "a");
@@ -172,6 +172,53 @@ TEST_F(CsvWriterTest, CloseGivesUpOnAHangingDisk) {
     }
     EXPECT_EQ(Disk->FlushesEnded(), 1);
     EXPECT_EQ(Disk->FlushesBegun(), 1);
+}
+
+// A file whose rows each stand for its whole state, as the run journal's do: while the disk
+// holds an earlier row, only the newest of its rows stays queued, and at the close none of
+// them counts as a lost row.
+TEST_F(FileWriterTest, OfAFileOfLatestStateOnlyTheNewestQueuedRowIsWritten) {
+    class TLatest final : public TWriterFile {
+      public:
+        explicit TLatest(std::vector<std::string>& Rows) : Rows_(Rows) {}
+        TRowOutcome Append(const TLocalTime&, const std::string& Row) override {
+            Rows_.push_back(Row);
+            return {true, std::nullopt};
+        }
+        const TFileWords& Words() const override { return Words_; }
+        bool LatestOnly() const override { return true; }
+
+      private:
+        std::vector<std::string>& Rows_;
+        TFileWords Words_{"state file", "state", "", ""};
+    };
+    std::vector<std::string> Written;
+    std::vector<std::unique_ptr<TWriterFile>> Files;
+    Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader, kLogFileWords,
+                                                    TSlowDisk::Opener(Disk)));
+    Files.push_back(std::make_unique<TLatest>(Written));
+    TFileWriter Writer(std::move(Files));
+    Disk->Hold();
+    Writer.Post(0, kNoon, "1");
+    for (const char* State : {"a", "b", "c"}) {
+        Writer.Post(1, kNoon, State);
+    }
+    Disk->Release();
+    ASSERT_TRUE(Writer.WaitWritten(10s));
+    EXPECT_EQ(Written, std::vector<std::string>{"c"});
+
+    Disk->Hold();
+    Writer.Post(0, kNoon, "2");
+    Writer.Post(1, kNoon, "d");
+    EXPECT_EQ(Writer.Close(100ms),
+              "1 log row could not be written.\r\n1 log row still waited "
+              "for the disk when the files closed.");
+    Disk->Release();
+    const auto Deadline = std::chrono::steady_clock::now() + 10s;
+    while (Disk->FlushesEnded() < Disk->FlushesBegun() &&
+           std::chrono::steady_clock::now() < Deadline) {
+        std::this_thread::sleep_for(1ms);  // the abandoned row's flush, on the writer's own
+    }
 }
 
 }  // namespace

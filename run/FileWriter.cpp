@@ -1,4 +1,4 @@
-#include "run/CsvWriter.h"
+#include "run/FileWriter.h"
 
 #include <condition_variable>
 #include <deque>
@@ -15,12 +15,12 @@ struct TQueuedRow {
     std::string Row;
 };
 
-// "2 log rows and 1 events row": the rows of each file that has any.
+// "2 log rows and 1 events row": the rows of each file that has any and counts its rows.
 std::string RowCounts(const std::vector<size_t>& Rows,
-                      const std::vector<std::unique_ptr<TDailyCsvFile>>& Files) {
+                      const std::vector<std::unique_ptr<TWriterFile>>& Files) {
     std::string Text;
     for (size_t File = 0; File < Rows.size(); ++File) {
-        if (Rows[File] > 0) {
+        if (Rows[File] > 0 && !Files[File]->LatestOnly()) {
             Text += (Text.empty() ? "" : " and ") + std::to_string(Rows[File]) + " " +
                     Files[File]->Words().RowNoun + (Rows[File] == 1 ? "" : "s");
         }
@@ -30,24 +30,24 @@ std::string RowCounts(const std::vector<size_t>& Rows,
 
 }  // namespace
 
-struct TCsvWriter::TShared {
+struct TFileWriter::TShared {
     std::mutex Lock;
     std::condition_variable Wake;     // for the thread: a row, or the end
     std::condition_variable Handled;  // for the waiting: a row went in or failed
-    std::vector<std::unique_ptr<TDailyCsvFile>> Files;
+    std::vector<std::unique_ptr<TWriterFile>> Files;
     std::function<void()> ReportReady;
     std::deque<TQueuedRow> Queue;
     std::optional<size_t> Busy;  // the file of the row the thread took off the queue
     bool Stopping = false;
-    std::vector<TCsvReport> Reports;
+    std::vector<TWriterReport> Reports;
     std::vector<size_t> UnseenFailures;  // per file, rows failed since reports were last taken
     std::string LastFailure;
 
     bool AllHandled() const { return Queue.empty() && !Busy; }
 };
 
-TCsvWriter::TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
-                       std::function<void()> ReportReady)
+TFileWriter::TFileWriter(std::vector<std::unique_ptr<TWriterFile>> Files,
+                         std::function<void()> ReportReady)
     : Shared_(std::make_shared<TShared>()) {
     Shared_->UnseenFailures.assign(Files.size(), 0);
     Shared_->Files = std::move(Files);
@@ -55,11 +55,11 @@ TCsvWriter::TCsvWriter(std::vector<std::unique_ptr<TDailyCsvFile>> Files,
     Thread_ = std::thread(Run, Shared_);
 }
 
-TCsvWriter::~TCsvWriter() {
+TFileWriter::~TFileWriter() {
     Close(std::chrono::milliseconds(0));
 }
 
-void TCsvWriter::Post(size_t File, const TLocalTime& Time, std::string Row) {
+void TFileWriter::Post(size_t File, const TLocalTime& Time, std::string Row) {
     TShared& S = *Shared_;
     {
         const std::lock_guard Guard(S.Lock);
@@ -69,15 +69,19 @@ void TCsvWriter::Post(size_t File, const TLocalTime& Time, std::string Row) {
         if (S.Stopping) {
             return;
         }
+        if (S.Files[File]->LatestOnly()) {
+            std::erase_if(S.Queue,
+                          [File](const TQueuedRow& Queued) { return Queued.File == File; });
+        }
         S.Queue.push_back({File, Time, std::move(Row)});
     }
     S.Wake.notify_one();
 }
 
-std::vector<TCsvReport> TCsvWriter::TakeReports() {
+std::vector<TWriterReport> TFileWriter::TakeReports() {
     TShared& S = *Shared_;
     const std::lock_guard Guard(S.Lock);
-    std::vector<TCsvReport> Reports = std::move(S.Reports);
+    std::vector<TWriterReport> Reports = std::move(S.Reports);
     S.Reports.clear();
     if (!Reports.empty()) {
         S.UnseenFailures.assign(S.Files.size(), 0);
@@ -86,13 +90,13 @@ std::vector<TCsvReport> TCsvWriter::TakeReports() {
     return Reports;
 }
 
-bool TCsvWriter::WaitWritten(std::chrono::milliseconds Wait) {
+bool TFileWriter::WaitWritten(std::chrono::milliseconds Wait) {
     TShared& S = *Shared_;
     std::unique_lock Guard(S.Lock);
     return S.Handled.wait_for(Guard, Wait, [&S] { return S.AllHandled(); });
 }
 
-std::optional<std::string> TCsvWriter::Close(std::chrono::milliseconds Wait) {
+std::optional<std::string> TFileWriter::Close(std::chrono::milliseconds Wait) {
     if (!Thread_.joinable()) {
         return std::nullopt;
     }
@@ -133,7 +137,7 @@ std::optional<std::string> TCsvWriter::Close(std::chrono::milliseconds Wait) {
     return Text;
 }
 
-void TCsvWriter::Run(std::shared_ptr<TShared> Shared) {
+void TFileWriter::Run(std::shared_ptr<TShared> Shared) {
     TShared& S = *Shared;
     std::unique_lock Guard(S.Lock);
     for (;;) {
@@ -144,14 +148,16 @@ void TCsvWriter::Run(std::shared_ptr<TShared> Shared) {
         TQueuedRow Row = std::move(S.Queue.front());
         S.Queue.pop_front();
         S.Busy = Row.File;
-        TDailyCsvFile& File = *S.Files[Row.File];
+        TWriterFile& File = *S.Files[Row.File];
         Guard.unlock();
         TRowOutcome Outcome = File.Append(Row.Time, Row.Row);
         Guard.lock();
         S.Busy.reset();
         if (!Outcome.Written) {
             ++S.UnseenFailures[Row.File];
-            S.LastFailure = Outcome.Report ? Outcome.Report->Detail : "";
+            if (!File.LatestOnly()) {
+                S.LastFailure = Outcome.Report ? Outcome.Report->Detail : "";
+            }
         }
         if (Outcome.Report) {
             S.Reports.push_back({Row.File, Outcome.Written, std::move(*Outcome.Report)});

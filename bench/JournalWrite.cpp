@@ -1,0 +1,66 @@
+// The cost of one run journal update: on the writer's thread, the journal of an eight-relay
+// run completed with the files' names and put in place of the last one (written beside it
+// and renamed over it), in a folder on the temp disk; on the tick, the journal's text.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "run/CsvLog.h"
+#include "run/EventLog.h"
+#include "run/JournalFile.h"
+#include "run/RunJournal.h"
+#include "tests/common/ScratchFiles.h"
+
+namespace quillon {
+namespace {
+
+void BM_JournalWrite(benchmark::State& State) {
+    const testkit::TScratchFolder Folder;
+    const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
+    const std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Folder.Path());
+    TJournalFile Journal(Folder / "run-journal.json", *Log, *Events);
+    TTestPlan Plan;
+    Plan.PSMAX = 8;
+    Plan.ApplyRelayCount(8);
+    Plan.CustomerStr = "Bench 4";
+    TRunState Run;
+    Run.OverallSecs = 133923.515625;
+    Run.CycleSecs = 723.515625;
+    Run.CyclesDone = 148;
+    const TLocalTime Now{2026, 12, 16, 9, 5, 7, 0};
+    std::vector<double> Micros;
+    for (auto _ : State) {
+        const auto Start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Journal.Append(Now, JournalText(JournalOf(Plan, Run, 0xF0, Now))));
+        Micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
+                .count());
+        Run.CycleSecs += 0.015625;
+    }
+    std::sort(Micros.begin(), Micros.end());
+    State.counters["median_us"] = Micros[Micros.size() / 2];
+    State.counters["p99_us"] = Micros[Micros.size() * 99 / 100];
+}
+BENCHMARK(BM_JournalWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The part the tick pays, at a relay switch or a log row: the journal made into its text.
+void BM_JournalText(benchmark::State& State) {
+    TTestPlan Plan;
+    Plan.PSMAX = 8;
+    Plan.ApplyRelayCount(8);
+    TRunState Run;
+    Run.OverallSecs = 133923.515625;
+    const TLocalTime Now{2026, 12, 16, 9, 5, 7, 0};
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(JournalText(JournalOf(Plan, Run, 0xF0, Now)));
+    }
+}
+BENCHMARK(BM_JournalText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quillon
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+// The system's requests that the program end, as the end of a run must hear them: on Linux
+// SIGTERM (a shutdown, a logout, a kill), SIGINT (Ctrl-C) and SIGHUP (the terminal gone). They
+// are caught for the life of the object and handed on through a descriptor the event loop
+// watches, so that the program ends as closing its window does. One object at a time.
+class TEndRequests {
+  public:
+    TEndRequests();
+    ~TEndRequests();
+    TEndRequests(const TEndRequests&) = delete;
+    TEndRequests& operator=(const TEndRequests&) = delete;
+
+    // Readable once a request has come; -1 on a system that brings none this way.
+    int Descriptor() const { return Read_; }
+    // The request that came, as the reason the program ends: "SIGTERM (a shutdown, a logout
+    // or a kill)". None when there is none.
+    std::optional<std::string> Take();
+
+  private:
+    int Read_ = -1;
+    int Write_ = -1;
+};
+
+// The end of the system's session as its window program hears it, from one message of the
+// system's event loop: the reason when Message is the end of the session; none otherwise, and
+// on systems where a session's end comes as a signal.
+std::optional<std::string> SessionEndOf(const void* Message);
+
+}  // namespace quillon

@@ -1,0 +1,58 @@
+#include "platform/DataFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/FileOperations.h"
+
+namespace quillon {
+
+std::string UserDataFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config != nullptr && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.config";
+    }
+    return base + "/Morlan/Quillon_6/1.0";
+}
+
+// Linux's file systems (ext4, xfs, btrfs) write a file's data before a rename that replaces
+// another commits, so no flush is forced: that would cost milliseconds per update here.
+std::string ReplaceFileContents(const std::string& Path, const std::string& Contents) {
+    std::error_code Ignored;
+    std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Ignored);
+    const std::string Temporary = Path + ".new";
+    const int Fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (Fd < 0) {
+        return SystemErrorText(errno);
+    }
+    int Error = 0;
+    for (size_t Done = 0; Done < Contents.size() && Error == 0;) {
+        const ssize_t Wrote = write(Fd, Contents.data() + Done, Contents.size() - Done);
+        if (Wrote > 0) {
+            Done += static_cast<size_t>(Wrote);
+        } else if (Wrote < 0 && errno != EINTR) {
+            Error = errno;
+        }
+    }
+    if (close(Fd) != 0 && Error == 0) {
+        Error = errno;
+    }
+    if (Error == 0 && rename(Temporary.c_str(), Path.c_str()) != 0) {
+        Error = errno;
+    }
+    if (Error != 0) {
+        unlink(Temporary.c_str());
+        return SystemErrorText(static_cast<uint32_t>(Error));
+    }
+    return {};
+}
+
+}  // namespace quillon

@@ -1,0 +1,155 @@
+#include "run/RunJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/JsonText.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/common/SettledPlan.h"
+
+namespace quillon {
+namespace {
+
+// Eight relays, a 2-minute cycle, 10 hours; a run well on, halted, with odd clocks.
+TRunJournal SomeJournal() {
+    TTestPlan plan = SettledPlan();
+    plan.PSMAX = 8;
+    plan.ApplyRelayCount(8);
+    plan.RepeatCycleSecs = 120;
+    plan.CountdownTotalSecs = 36000;
+    plan.LogDivisor = 3;
+    plan.CustomerStr = "M\xC3\xBCller \"4\"";
+    plan.RefNumStr = "R-17";
+    plan.Plan[2].TarV = 12.345678901234567;
+    plan.Plan[7].TolV = 0.01;
+    TRunState run;
+    run.StartedAt = {2026, 12, 16, 3, 14, 5, 0};
+    run.CycleSecs = 17.015625000000004;
+    run.OverallSecs = 13937.0 / 3;
+    run.OverallLeftSecs = 31355;
+    run.CyclesDone = 38;
+    run.LogCountdown = 2;
+    run.LogArmed = false;
+    run.LogPointSecs = 8.0;
+    run.LogDueSecs = -0.1;
+    run.LogRows = 13;
+    run.Halted = true;
+    return JournalOf(plan, run, 0xFC, {2026, 12, 16, 4, 31, 22, 0});
+}
+
+TEST(RunJournal, WhatIsWrittenReadsBackExactly) {
+    TRunJournal journal = SomeJournal();
+    journal.State = jsInterrupted;
+    journal.Reason = "SIGTERM (a shutdown, a logout or a kill)";
+    journal.LogFile = "/logs/Log 2026.12.16.csv";
+    const TJournalRead read = ReadJournal(JournalText(journal), 8);
+    ASSERT_TRUE(read.Journal) << read.Fault;
+    const TRunJournal& back = *read.Journal;
+    EXPECT_EQ(back.State, jsInterrupted);
+    EXPECT_EQ(back.Reason, journal.Reason);
+    EXPECT_EQ(back.Started.Hour, 3);
+    EXPECT_EQ(back.Written.Minute, 31);
+    EXPECT_TRUE(SamePlan(back.Plan, journal.Plan));
+    EXPECT_EQ(back.CycleSecs, journal.CycleSecs);
+    EXPECT_EQ(back.OverallSecs, journal.OverallSecs);
+    EXPECT_EQ(back.LogDueSecs, journal.LogDueSecs);
+    EXPECT_EQ(back.OverallLeftSecs, 31355);
+    EXPECT_EQ(back.CyclesDone, 38);
+    EXPECT_EQ(back.LogCountdown, 2);
+    EXPECT_EQ(back.LogRows, 13);
+    EXPECT_TRUE(back.Halted);
+    EXPECT_EQ(back.RelayWord, 0xFC);
+    EXPECT_EQ(back.LogFile, journal.LogFile);
+    EXPECT_EQ(JournalText(back), JournalText(journal));
+}
+
+// A crash or a power cut may leave the file cut short anywhere: never taken for a journal.
+TEST(RunJournal, AJournalCutShortAnywhereIsNoJournal) {
+    const std::string text = JournalText(SomeJournal());
+    for (size_t length = 0; length + 1 < text.size(); ++length) {
+        const TJournalRead read = ReadJournal(text.substr(0, length), 8);
+        EXPECT_FALSE(read.Journal) << length;
+        EXPECT_FALSE(read.Fault.empty()) << length;
+    }
+}
+
+// What the plan's checks or the journal's own form reject is never gone on from.
+TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
+    using TChange = std::function<void(TJson&)>;
+    const auto plan = [](TJson& j) -> TJson& { return *j.Find("Plan"); };
+    const auto relay = [plan](TJson& j, size_t i) -> TJson& {
+        return plan(j).Find("Relays")->Items()[i];
+    };
+    const struct {
+        TChange Change;
+        int32_t Psmax;
+        const char* Fault;
+    } cases[] = {
+        {[](TJson& j) { j.Set("Format", 2); }, 8, "format 2, not 1"},
+        {[](TJson& j) { j.Set("State", "paused"); }, 8, "State is neither running nor interrupted"},
+        {[](TJson& j) { j.Set("Started", "yesterday"); }, 8,
+         "Started is not a time as yyyy-mm-dd hh:mm:ss"},
+        {[&](TJson& j) { relay(j, 1).Set("On", 0); }, 8,
+         "Plan: the relays' times do not pass the plan check"},
+        {[&](TJson& j) { relay(j, 0).Set("On", 0.5); }, 8, "Plan: PS1: On is not a whole number"},
+        {[&](TJson& j) { relay(j, 3).Set("TolV", 0.001); }, 8,
+         "Plan: PS4's voltages are outside -30 to 30 V and 0.01 to 30 V"},
+        {[](TJson&) {}, 6, "Plan: 8 relays, where 1 to 6 are offered"},
+        {[&](TJson& j) { plan(j).Set("LogDivisor", 0); }, 8,
+         "Plan: LogDivisor 0 is not within 1 to 100"},
+        {[&](TJson& j) { plan(j).Set("CountdownTotalSecs", 100); }, 8,
+         "Plan: the overall time is shorter than the cycle"},
+        {[&](TJson& j) { plan(j).Set("CustomerStr", "0123456789abcdef"); }, 8,
+         "Plan: a customer or reference text longer than 15 characters"},
+        {[&](TJson& j) { plan(j).Set("PSCount", 7); }, 8, "Plan: 8 relays listed for PSCount 7"},
+        {[](TJson& j) { j.Find("Run")->Set("CycleSecs", 120); }, 8,
+         "Run: the run's time lies outside the plan's"},
+        {[](TJson& j) { j.Set("Run", "soon"); }, 8, "Run is not an object"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<TJson> json = TJson::Parse(JournalText(SomeJournal()), error);
+        ASSERT_TRUE(json) << error;
+        c.Change(*json);
+        const TJournalRead read = ReadJournal(json->Text(), c.Psmax);
+        EXPECT_FALSE(read.Journal) << c.Fault;
+        EXPECT_EQ(read.Fault, c.Fault);
+    }
+}
+
+TEST(RunJournal, TheInterruptionIsToldAsTheOperatorReadsIt) {
+    TRunJournal journal = SomeJournal();
+    journal.OverallSecs = 37 * 3600 + 12 * 60 + 5.9;
+    journal.Plan.CountdownTotalSecs = 100 * 3600;
+    journal.CyclesDone = 8927;
+    EXPECT_EQ(InterruptedRunText(journal),
+              "The run started 16 Dec 2026 03:14 was interrupted at run time 37:12:05 of "
+              "100:00:00, after cycle 8,927.");
+    // Down from 04:31:22 to the next day's 06:34:33.
+    EXPECT_EQ(InterruptedDetail(journal, {2026, 12, 17, 6, 34, 33, 0}),
+              "Last known at 2026-12-16 04:31:22, run time 37:12:05; down for 26:03:11");
+    journal.State = jsInterrupted;
+    journal.Reason = "The window was closed";
+    EXPECT_EQ(InterruptedDetail(journal, {2026, 12, 16, 4, 31, 22, 0}),
+              "Last known at 2026-12-16 04:31:22, run time 37:12:05; down for 0:00:00; The "
+              "window was closed");
+}
+
+TEST(RunJournal, AJournalThatCannotBeGoneOnFromIsSetAside) {
+    const testkit::TScratchFolder folder;
+    const std::string path = folder / "run-journal.json";
+    EXPECT_FALSE(ReadJournalFile(path, 8)) << "no file, nothing to offer";
+    testkit::WriteWholeFile(path, "{\"Format\": 1,");
+    const std::optional<TJournalRead> read = ReadJournalFile(path, 8);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->Journal);
+    EXPECT_EQ(SetJournalAside(path, read->Fault),
+              "Run journal run-journal.json cannot be gone on from (line 1, column 14: a member's "
+              "name should be here); kept as run-journal.json.bad.");
+    EXPECT_FALSE(ReadJournalFile(path, 8));
+    EXPECT_EQ(testkit::ReadWholeFile(folder / "run-journal.json.bad"), "{\"Format\": 1,");
+}
+
+}  // namespace
+}  // namespace quillon

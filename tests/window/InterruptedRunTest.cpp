@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "run/RunJournal.h"
+#include "tests/common/ScratchFiles.h"
+#include "tests/window/RunFixture.h"
+
+namespace quillon {
+namespace {
+
+// A window whose run the program's end interrupted: PS1 closed 0..16 s of a 20 s cycle, for
+// a minute, closed 12.5 s into its second cycle.
+class InterruptedRunTest : public RunTest {
+  protected:
+    void InterruptARun() {
+        Start([](TTestPlan& plan) {
+            plan.PSCount = 1;
+            plan.RepeatCycleSecs = 20;
+            plan.CountdownTotalSecs = 60;
+        });
+        while (F().Run().OverallSecs < 32.5) {
+            Tick();
+        }
+        Form.reset();
+    }
+    // The window of the next start, once it has asked what it asks.
+    void StartAgain() {
+        MakeForm();
+        QCoreApplication::processEvents();
+    }
+    std::optional<TRunJournal> Journal() const {
+        const std::optional<TJournalRead> read = ReadJournalFile(JournalPath, 6);
+        return read ? read->Journal : std::nullopt;
+    }
+};
+
+TEST_F(InterruptedRunTest, ResumeGoesOnWhereTheRunWasWithItsPlanBack) {
+    InterruptARun();
+    const std::optional<TRunJournal> journal = Journal();
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->State, jsInterrupted);
+    EXPECT_EQ(journal->Reason, "The window was closed");
+    // Since then the stored plan has another cycle.
+    Registry.PutInteger("RepeatCycleSecs", 30);
+    Feedback.ChooseFirst = true;
+    StartAgain();
+    ASSERT_EQ(Feedback.Questions.size(), 1u);
+    EXPECT_EQ(Feedback.Questions[0], InterruptedRunText(*journal) +
+                                         "\n\nIts plan differs from the stored plan; Resume "
+                                         "brings it back.");
+    // PS1 was closed when the window closed: it is opened before the run goes on.
+    EXPECT_FALSE(Running());
+    Recover();
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(F().Run().OverallSecs, journal->OverallSecs);
+    EXPECT_EQ(F().Run().CyclesDone, 1);
+    EXPECT_EQ(C().RepeatEdit->text(), "0:00:20");
+    EXPECT_EQ(C().CompletedLabel->text(), "1 Cycles Completed");
+    EXPECT_EQ(Registry.Integer("RepeatCycleSecs"), 20) << "the plan in use is stored again";
+    while (Running()) {
+        Tick();
+        if (Recovering()) {
+            Recover();
+        }
+    }
+    ASSERT_TRUE(F().WaitLogWritten());
+    EXPECT_FALSE(Journal()) << "the run ended: nothing is left to go on from";
+}
+
+TEST_F(InterruptedRunTest, DiscardLetsTheRunGo) {
+    InterruptARun();
+    const std::optional<TRunJournal> journal = Journal();
+    ASSERT_TRUE(journal);
+    StartAgain();
+    EXPECT_EQ(Feedback.Questions.size(), 1u);
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(Recovering() && F().Run().PendingAction == paStart);
+    ASSERT_TRUE(F().WaitLogWritten());
+    EXPECT_FALSE(Journal());
+    Form.reset();
+    StartAgain();
+    EXPECT_EQ(Feedback.Questions.size(), 1u) << "nothing is offered a second time";
+}
+
+// A journal that cannot be gone on from never stands in the way of a start: it is set aside
+// and the status line says so.
+TEST_F(InterruptedRunTest, AJournalThatDoesNotParseIsSetAsideWithAMessage) {
+    testkit::WriteWholeFile(JournalPath, "{\"Format\": 1, \"State\": \"runn");
+    StartAgain();
+    EXPECT_TRUE(Feedback.Questions.empty());
+    EXPECT_EQ(USBReport(),
+              "Run journal run-journal.json cannot be gone on from (line 1, column 29: the text "
+              "ends inside a text); kept as run-journal.json.bad.");
+    EXPECT_TRUE(std::filesystem::exists(JournalPath + ".bad"));
+    EXPECT_TRUE(C().GoButton->isEnabled() || Timers.CorrectDragTime().Enabled());
+}
+
+}  // namespace
+}  // namespace quillon
