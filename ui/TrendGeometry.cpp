@@ -120,6 +120,12 @@ TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& 
         const double Reach = Judged ? 3 * std::fabs(*Band.TolV) : 0;
         Take(Band.TarV - Reach, Band.TarV + Reach);
     }
+    if (Judged && InView.Count > 0) {
+        // Readings near the range's edge or beyond it, a halt's above all, are drawn at their
+        // value with room around them, not pressed into the lane's edge.
+        const double Room = (High - Low) / 12;
+        Take(InView.Min - Room, InView.Max + Room);
+    }
     if (!Judged) {
         if (InView.Count > 0) {
             Take(InView.Min, InView.Max);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "support/TheseUtils.h"
@@ -159,6 +160,12 @@ void DrawEnvelope(TPixels& P, int32_t X, const TTrendSummary& S, const TTrendBan
     }
 }
 
+struct TDot {
+    int32_t X = 0;
+    int32_t Y = 0;
+    QRgb Color = 0;
+};
+
 void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
               std::vector<TTrendSummary>& Columns) {
     const TTrendLane& Lane = D.Data.Lane(LaneIndex);
@@ -182,6 +189,13 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
 
     const QRgb Envelope = TrendEnvelopeColor(Lane.Color);
     const QRgb Mean = TrendMeanColor(Lane.Color);
+    // A column joined to none either side, such as a halt's first reading after the relay
+    // settled, is drawn as a dot: one pixel would go unseen.
+    std::optional<TDot> Alone;
+    const auto DrawDot = [&](const TDot& Dot) {
+        P.Fill(Dot.X - 1, Dot.X + 2, std::max(Dot.Y - 1, Box.Top), std::min(Dot.Y + 2, Bottom + 1),
+               Dot.Color);
+    };
     int32_t Previous = -1;
     int32_t PreviousY = 0;
     for (int32_t X = 0; X < D.Width; ++X) {
@@ -203,11 +217,19 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
                 P.Column(Step, From, To, Color);
                 From = To;
             }
+            Alone.reset();
         } else {
+            if (Alone) {
+                DrawDot(*Alone);
+            }
             P.Column(X, Y, Y, Color);
+            Alone = TDot{X, Y, Color};
         }
         Previous = X;
         PreviousY = Y;
+    }
+    if (Alone) {
+        DrawDot(*Alone);
     }
 }
 

@@ -65,6 +65,13 @@ TEST(TrendGeometryTest, LaneRangesAndRows) {
     TTrendSummary Readings;
     Readings.Add(11.5);
     Readings.Add(12.4);
+    TTrendSummary InBand;
+    InBand.Add(4.95);
+    InBand.Add(5.08);
+    TTrendSummary Halt = InBand;
+    Halt.Add(4.7);  // at the range's edge
+    TTrendSummary Dropout = InBand;
+    Dropout.Add(0.5);
     struct TCase {
         const char* What;
         std::vector<TTrendBand> Bands;
@@ -73,7 +80,9 @@ TEST(TrendGeometryTest, LaneRangesAndRows) {
         double High;
     };
     const TCase Cases[] = {
-        {"the band the middle third", {{0, 5, 0.1}}, Readings, 4.7, 5.3},
+        {"the band the middle third", {{0, 5, 0.1}}, InBand, 4.7, 5.3},
+        {"a reading at the edge, room below it", {{0, 5, 0.1}}, Halt, 4.65, 5.3},
+        {"a reading far below", {{0, 5, 0.1}}, Dropout, 0.45, 5.3},
         {"two bands", {{0, 5, 0.1}, {60, 6, 0.2}}, {}, 4.7, 6.6},
         {"no tolerance: the readings", {{0, 12, std::nullopt}}, Readings, 11.41, 12.49},
         {"no tolerance: the target",

@@ -13,15 +13,16 @@ constexpr int32_t kWidth = 600;
 constexpr int32_t kHeight = 400;
 
 // A minute of two relays read every 0.1 s, one pixel column each: PS1 at 5 V with a spike to
-// 5.3 V at 30 s; PS2 at 5.05 V, open from 20 s to 40 s. A pause at 15 s, a halt at 45 s.
+// 5.2 V at 30 s; PS2 at 5.05 V, open from 20 s to 40 s but read once at 30 s, at 4.81 V. A pause
+// at 15 s, a halt at 45 s.
 TTrendData Minute() {
     TTrendData Data;
     Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 5, 0.1}}},
                 TTrendLane{"PS2", kMagenta, {TTrendBand{0, 5, 0.1}}}});
     for (int k = 0; k < 600; ++k) {
         const double Secs = k * 0.1 + 0.05;
-        const bool PS2Open = Secs >= 20 && Secs < 40;
-        Data.Add(Secs, {k == 300 ? 5.3 : 5.0, 5.05}, PS2Open ? 1u : 3u);
+        const bool PS2Open = Secs >= 20 && Secs < 40 && k != 300;
+        Data.Add(Secs, {k == 300 ? 5.2 : 5.0, k == 300 ? 4.81 : 5.05}, PS2Open ? 1u : 3u);
     }
     Data.Mark(15.02, tmPause, "");
     Data.Mark(45.02, tmHalt, "PS1, expected 5V, got 4V, limits 4.9V to 5.1V");
@@ -58,11 +59,25 @@ TEST_F(TrendPictureTest, BandEnvelopeAndMeanInTheRelaysColour) {
 
 TEST_F(TrendPictureTest, AReadingOutsideItsBandIsRed) {
     Draw();
-    for (double V : {5.3, 5.2, 5.11}) {
+    for (double V : {5.19, 5.15, 5.11}) {
         EXPECT_EQ(At(300, Row(V, 0)), kTrendOutOfBand) << V;
     }
-    EXPECT_EQ(At(299, Row(5.2, 0)), kTrendBackground);
+    EXPECT_EQ(At(299, Row(5.15, 0)), kTrendBackground);
     EXPECT_EQ(At(301, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "back in the band";
+}
+
+TEST_F(TrendPictureTest, AReadingJoinedToNoneIsADot) {
+    Draw();
+    const int32_t Y = Row(4.81, 1);
+    for (int32_t X : {299, 300, 301}) {
+        for (int32_t Row : {Y - 1, Y, Y + 1}) {
+            EXPECT_EQ(At(X, Row), kTrendOutOfBand) << X << ", " << Row;
+        }
+    }
+    EXPECT_EQ(At(298, Y), kTrendBackground);
+    EXPECT_EQ(At(299, Y - 2), kTrendBackground);
+    EXPECT_EQ(At(301, Y + 2), kTrendBackground);
+    EXPECT_EQ(At(301, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "a trace's readings stay lines";
 }
 
 TEST_F(TrendPictureTest, MarksAcrossTheLanesWithAFlagOnTop) {
