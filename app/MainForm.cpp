@@ -52,6 +52,8 @@ TMainForm::TMainForm(TMainFormServices services)
     small.setPixelSize(11);
     setFont(small);
     Diagram_ = new TDiagramWidget(this, *this, *this, [this] { RequestTableRepaint(); });
+    TrendTool_ = std::make_unique<TTrendTool>(*this, Session_.Trend().Data(), Services_.Registry,
+                                              Services_.Feedback, Services_.MakeTimer);
     C_ = CreateMainFormControls(this);
     ConnectHandlers();
     FormCreate();
@@ -242,6 +244,7 @@ void TMainForm::DragBegan() {
 
 void TMainForm::RequestDiagramRepaint() {
     Diagram_->RequestRepaint();
+    TrendTool_->RunChanged();
     // Also when the diagram's picture stands still: the readings in the table move every tick.
     RequestTableRepaint();
 }

@@ -10,6 +10,7 @@
 
 #include "app/PlanFileDialog.h"
 #include "app/QtTimer.h"
+#include "app/TrendTool.h"
 #include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
 #include "model/Settings.h"
@@ -71,6 +72,8 @@ class TMainForm : public QWidget,
     void EndProgram(const std::string& reason);
 
     const TMainFormControls& Controls() const { return C_; }
+    // Opens the "Voltage trend" window, as F7 does.
+    void OpenTrend() { TrendTool_->Open(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -177,6 +180,8 @@ class TMainForm : public QWidget,
     // The window's size and place as the settings load found them, and as given from them.
     TStoredWindowPlace StoredPlace_;
     TWindowPlace Placed_;
+    // Goes before the session whose trend it shows.
+    std::unique_ptr<TTrendTool> TrendTool_;
 };
 
 }  // namespace quillon

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QPointer>
-#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/ToolWindowKeeper.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/RegistryStore.h"
 #include "platform/Timer.h"
@@ -24,7 +24,7 @@ inline constexpr const char* kBenchPanelPlace = "SimBench";
 
 // The "Simulated bench" panel of the main window, for while the built-in bench is the device
 // library: F9 in the window opens it. It talks to the bench through the panel's link, polls
-// the relays while it shows, and remembers its place in the settings store.
+// the relays while it shows, and its place is kept in the settings store.
 class TSimulatedBenchTool final : private TSimulatedBenchLink {
   public:
     // window, bench, registry and feedback must outlive the tool.
@@ -43,9 +43,6 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     void MakePanel();
     void PanelEvent(int type);
     void PollTimeTimer();
-    void PlaceTimeTimer();
-    // Stores the panel's place when it differs from the one stored last.
-    void SavePlace();
 
     // TSimulatedBenchLink
     double SupplyV(int32_t relay) const override;
@@ -69,12 +66,12 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     TSimulatedBench& Bench_;
     TRegistryStore& Registry_;
     TUserFeedback& Feedback_;
-    std::unique_ptr<TTimer> PollTime_;   // while the panel shows
-    std::unique_ptr<TTimer> PlaceTime_;  // a while after the panel last moved
+    TTimerFactory MakeTimer_;
+    std::unique_ptr<TTimer> PollTime_;  // while the panel shows
     QPointer<QShortcut> OpenKey_;
     QPointer<TSimulatedBenchPanel> Panel_;
     std::unique_ptr<QObject> PanelWatch_;
-    QRect SavedPlace_;
+    std::unique_ptr<TToolWindowKeeper> PlaceKeeper_;
 };
 
 }  // namespace quillon

@@ -19,13 +19,17 @@ TStartOptions ReadStartOptions(const QCoreApplication& app) {
         QStringLiteral("simulated-bench"),
         QStringLiteral("Open the simulated bench's panel at start (F9 in the window opens it "
                        "too) while the simulated bench is the device library."));
+    const QCommandLineOption trend(
+        QStringLiteral("trend"),
+        QStringLiteral("Open the voltage trend window at start (F7 in the window opens it too)."));
     const QCommandLineOption documentsFolder(
         QStringLiteral("documents-folder"),
         QStringLiteral("Start in the folder \"Quillon 6\" of your documents folder, made when "
                        "missing with a copy of the Quillon_6.ini beside the program."));
-    parser.addOptions({simulator, benchPanel, documentsFolder});
+    parser.addOptions({simulator, benchPanel, trend, documentsFolder});
     parser.process(app);
-    return {parser.isSet(simulator), parser.isSet(benchPanel), parser.isSet(documentsFolder)};
+    return {parser.isSet(simulator), parser.isSet(benchPanel), parser.isSet(trend),
+            parser.isSet(documentsFolder)};
 }
 
 }  // namespace quillon

@@ -10,6 +10,8 @@ struct TStartOptions {
     bool Simulator = false;
     // --simulated-bench: the simulated bench's panel opened at start.
     bool BenchPanel = false;
+    // --trend: the voltage trend window opened at start.
+    bool Trend = false;
     // --documents-folder: the folder of DocumentsFolder.h as the working folder.
     bool DocumentsFolder = false;
 };

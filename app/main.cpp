@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
                                      feedback, ini, workingFolder,
                                      UserDataFolder() + "/run-journal.json"});
     form.show();
+    if (options.Trend) {
+        form.OpenTrend();
+    }
 
     // The system's requests to end end the program as closing its window does.
     TEndRequests endRequests;

@@ -27,8 +27,10 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
                             Services_.DateText,
                             [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
                             Services_.OpenCsvFile, Services_.Watch}),
+      Trend_(Plan_, Run_),
+      Heard_(Files_, Trend_),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
-                                    [this] { return Running(); }, Files_}),
+                                    [this] { return Running(); }, Heard_}),
       TestTime_(Services_.MakeTimer(kTestTimeMs, [this] { TestTimeTimer(); })),
       RecoverTime_(Services_.MakeTimer(kRecoverTimeMs, [this] { Control_.RecoverTimeTimer(); })),
       Control_(Context()),
@@ -40,7 +42,7 @@ TRunContext TBenchSession::Context() {
     return TRunContext{
         Plan_,           Bench_,     Run_,          Services_.Devices, Services_.Counter,
         Services_.Clock, *TestTime_, *RecoverTime_, Recorder_,         Files_,
-        Texts_,          Window_,    TickPeriod_,   HalfSecondTicks_};
+        Texts_,          Window_,    TickPeriod_,   HalfSecondTicks_,  Trend_};
 }
 
 bool TBenchSession::CanStart() const {

@@ -15,12 +15,14 @@
 #include "platform/Timer.h"
 #include "run/CycleTick.h"
 #include "run/DailyCsvFile.h"
+#include "run/RecordTee.h"
 #include "run/RunControl.h"
 #include "run/RunFiles.h"
 #include "run/RunJournal.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
+#include "run/RunTrend.h"
 #include "run/RunWatch.h"
 #include "run/RunWindow.h"
 
@@ -77,6 +79,8 @@ class TBenchSession {
     const TBenchState& Bench() const { return Bench_; }
     const TRunState& Run() const { return Run_; }
     const TRunTexts& Texts() const { return Texts_; }
+    // The run's voltage trend, kept until the next start.
+    const TRunTrend& Trend() const { return Trend_; }
 
     // Start: nothing during a run; false, and nothing done, unless a run may start.
     bool Start();
@@ -127,6 +131,8 @@ class TBenchSession {
     TRunWindow& Window_;
     TRunTexts Texts_;
     TRunFiles Files_;
+    TRunTrend Trend_;
+    TRecordTee Heard_;  // the run's events go to the files and to the trend
     TRunRecorder Recorder_;
     std::unique_ptr<TTimer> TestTime_;
     std::unique_ptr<TTimer> RecoverTime_;

@@ -7,15 +7,11 @@
 
 namespace quillon {
 
-namespace {
-
-const char* const kHeader =
+const char* const kLogHeader =
     "\"Date\",\"Time\",\"Customer\",\"Reference Number\",\"PS1 Set\",\"PS1 Read\",\"PS2 Set\","
     "\"PS2 Read\",\"PS3 Set\",\"PS3 Read\",\"PS4 Set\",\"PS4 Read\",\"PS5 Set\",\"PS5 Read\","
     "\"PS6 Set\",\"PS6 Read\",\"PS7 Set\",\"PS7 Read\",\"PS8 Set\",\"PS8 Read\",\"Time Set\","
     "\"Time Left\"";
-
-}  // namespace
 
 const TFileWords kLogFileWords{"log file", "log row", "Logging resumed in ", ""};
 
@@ -26,7 +22,8 @@ std::string LogTimeText(const TLocalTime& Time) {
 }
 
 std::unique_ptr<TDailyCsvFile> MakeCsvLogFile(const std::string& Folder, TCsvFileOpener Open) {
-    return std::make_unique<TDailyCsvFile>(Folder, "Log", kHeader, kLogFileWords, std::move(Open));
+    return std::make_unique<TDailyCsvFile>(Folder, "Log", kLogHeader, kLogFileWords,
+                                           std::move(Open));
 }
 
 std::string LogRowLine(const TLogRow& Row, const std::string& Date) {

@@ -25,6 +25,9 @@ struct TLogRow {
     int32_t OverallLeftSecs = 0;
 };
 
+// The log's first line, without its line end: the names of its 22 fields.
+extern const char* const kLogHeader;
+
 // How the log's messages name it.
 extern const TFileWords kLogFileWords;
 

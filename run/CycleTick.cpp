@@ -124,6 +124,7 @@ void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
     if (Wanted == X_.Bench.RelayOut) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
         if (ReadingsValid && Now >= Run.SettleUntil) {
+            X_.Trend.Readings(Run.Readings, Wanted);
             if (const uint16_t Faults = FaultWord(X_.Plan, Run.Readings, Wanted)) {
                 ReportVoltageFault(Faults);
             }

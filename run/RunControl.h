@@ -15,6 +15,7 @@
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
 #include "run/RunTexts.h"
+#include "run/RunTrend.h"
 #include "run/RunWindow.h"
 
 namespace quillon {
@@ -35,6 +36,7 @@ struct TRunContext {
     TRunWindow& Window;
     float TickPeriod = 0;         // seconds per count of the counter
     int64_t HalfSecondTicks = 0;  // counts in half a second
+    TRunTrend& Trend;             // keeps the readings the cycle tick compares
 };
 
 // Start, pause, end, reset and resume of a run, and the relay recovery that opens every closed

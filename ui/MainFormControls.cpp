@@ -107,7 +107,8 @@ TMainFormControls CreateMainFormControls(QWidget* form) {
         MakeLabel(panel, {}, "Drag the rise and fall lines to adjust them.", Qt::AlignCenter);
     c.ProcessReportLabel->setToolTip(
         QStringLiteral("Drag the rise and fall lines to adjust them. Ctrl+S saves the plan to a "
-                       "plan file, Ctrl+O opens one."));
+                       "plan file, Ctrl+O opens one. F7 opens the voltage trend of the run; "
+                       "--trend opens it at start."));
     // Device and log messages may name long paths: cut at the window's edge, whole in the tip.
     c.USBReportLabel = new TElidedLabel(panel);
     c.USBReportLabel->setAlignment(Qt::AlignCenter);

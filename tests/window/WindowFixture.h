@@ -43,6 +43,7 @@ class TMainFormProbe {
     TTintProgress& ProgressBar() const { return *Form_.ProgressBar_; }
     const TDiagramView& Diagram() const { return Form_.Diagram_->View(); }
     TDiagramWidget& DiagramWidget() const { return *Form_.Diagram_; }
+    TTrendTool& Trend() const { return *Form_.TrendTool_; }
     void CheckPlan() const { Form_.CheckPlan(); }
     void GoButtonClick() const { Form_.GoButtonClick(); }
     void RedetectButtonClick() const { Form_.RedetectButtonClick(); }

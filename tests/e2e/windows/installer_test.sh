@@ -55,6 +55,7 @@ libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
+quillon-run.exe
 quillon6.exe
 quillon_simbench.dll
 styles/qwindowsvistastyle.dll"

@@ -1,0 +1,144 @@
+#include "model/TrendData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+// The clocks advance by at most 0.1 s a tick: ticks further apart than that had a gap between
+// them (a relay switching and settling, a failed scan).
+constexpr double kTickSpacingSecs = 0.1;
+
+}  // namespace
+
+void TTrendData::Begin(std::vector<TTrendLane> Lanes, bool Recent) {
+    Lanes_ = std::move(Lanes);
+    Pyramids_.clear();
+    Pyramids_.resize(Lanes_.size());
+    Recent_.Reset(LaneCount(), Recent ? kTrendRecentTicks : 0, kTrendRecentSecs);
+    Marks_ = {};
+    DeviceErrorMarks_ = 0;
+    EndSecs_ = 0;
+    LastSecs_ = 0;
+    JoinSecs_ = 0;
+    ++Revision_;
+}
+
+void TTrendData::AddBand(int32_t Lane, const TTrendBand& Band) {
+    Lanes_[static_cast<size_t>(Lane)].Bands.push_back(Band);
+    ++Revision_;
+}
+
+void TTrendData::Add(double Secs, const std::array<double, kRelayCount>& Values, uint32_t Kept) {
+    Secs = std::max(Secs, LastSecs_);
+    LastSecs_ = Secs;
+    EndSecs_ = std::max(EndSecs_, Secs);
+    ++Revision_;
+    Kept &= (1u << LaneCount()) - 1;
+    if (Kept == 0) {
+        return;
+    }
+    const auto Second = static_cast<int64_t>(std::floor(Secs));
+    std::array<float, kRelayCount> Shown{};
+    for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
+        if ((Kept & (1u << Lane)) != 0) {
+            Pyramids_[static_cast<size_t>(Lane)].Add(Second, Values[Lane]);
+            Shown[Lane] = static_cast<float>(Values[Lane]);
+        }
+    }
+    Recent_.Add(Secs, Shown.data(), Kept);
+}
+
+void TTrendData::Mark(double Secs, TTrendMarkKind Kind, std::string Text) {
+    if (Kind == tmDeviceError) {
+        if (DeviceErrorMarks_ == kMostDeviceErrorMarks) {
+            return;
+        }
+        ++DeviceErrorMarks_;
+    }
+    Marks_.push_back(TTrendMark{Secs, Kind, std::move(Text)});
+    EndSecs_ = std::max(EndSecs_, Secs);
+    ++Revision_;
+}
+
+double TTrendData::Columns(int32_t Lane, double FromSecs, double ColumnSecs,
+                           std::span<TTrendSummary> Out) const {
+    std::fill(Out.begin(), Out.end(), TTrendSummary{});
+    if (!(ColumnSecs > 0) || Out.empty() || Lane < 0 || Lane >= LaneCount()) {
+        return 0;
+    }
+    const double ToSecs = FromSecs + ColumnSecs * static_cast<double>(Out.size());
+    if (ColumnSecs < 1 && !Recent_.Empty()) {
+        // From the first whole second after the last tick let go, the ticks; before, the
+        // seconds. While none has gone, the ticks alone.
+        const double RecentFrom = std::floor(Recent_.DroppedUpTo()) + 1;
+        if (RecentFrom > FromSecs) {
+            ColumnsFromBuckets(Lane, 0, static_cast<int64_t>(std::floor(FromSecs)),
+                               static_cast<int64_t>(std::ceil(std::min(ToSecs, RecentFrom))) - 1,
+                               FromSecs, ColumnSecs, Out);
+        }
+        ColumnsFromRecent(Lane, FromSecs, std::max(FromSecs, RecentFrom), ColumnSecs, Out);
+        return std::max(kTickSpacingSecs, JoinSecs_);
+    }
+    int32_t Level = 0;
+    while (Level + 1 < kTrendLevels && TrendBucketSecs(Level + 1) <= ColumnSecs) {
+        ++Level;
+    }
+    const auto Width = static_cast<double>(TrendBucketSecs(Level));
+    ColumnsFromBuckets(Lane, Level, static_cast<int64_t>(std::floor(FromSecs / Width)),
+                       static_cast<int64_t>(std::ceil(ToSecs / Width)) - 1, FromSecs, ColumnSecs,
+                       Out);
+    return std::max(Width, JoinSecs_);
+}
+
+void TTrendData::ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
+                                    double FromSecs, double ColumnSecs,
+                                    std::span<TTrendSummary> Out) const {
+    const auto Width = static_cast<double>(TrendBucketSecs(Level));
+    const auto Columns = static_cast<int64_t>(Out.size());
+    const double PerSec = 1 / ColumnSecs;
+    const TTrendPyramid& Pyramid = Pyramids_[static_cast<size_t>(Lane)];
+    if (Width <= ColumnSecs) {
+        // Each into the column of its middle; one astride the view's edge into the edge's
+        // column, so the run's latest readings show in Whole run however little of their
+        // bucket has gone by. A column's buckets are summed in one pass.
+        const auto FirstIn = [&](int64_t C) {
+            // The first bucket whose middle lies in column C or after it.
+            return static_cast<int64_t>(
+                std::ceil((FromSecs + static_cast<double>(C) * ColumnSecs - Width / 2) / Width));
+        };
+        int64_t Begin = First;
+        for (int64_t C = 0; C < Columns && Begin <= Last; ++C) {
+            const int64_t End = C + 1 < Columns ? std::max(Begin, FirstIn(C + 1)) : Last + 1;
+            Out[static_cast<size_t>(C)].Merge(Pyramid.Sum(Level, Begin, std::min(End, Last + 1)));
+            Begin = End;
+        }
+        return;
+    }
+    Pyramid.ForEach(Level, First, Last, [&](int64_t Index, const TTrendSummary& Bucket) {
+        const double Start = static_cast<double>(Index) * Width;
+        const auto C0 = static_cast<int64_t>(std::floor((Start - FromSecs) * PerSec));
+        const auto C1 = static_cast<int64_t>(std::ceil((Start + Width - FromSecs) * PerSec)) - 1;
+        for (int64_t C = std::max<int64_t>(C0, 0); C <= std::min(C1, Columns - 1); ++C) {
+            Out[static_cast<size_t>(C)].Merge(Bucket);
+        }
+    });
+}
+
+void TTrendData::ColumnsFromRecent(int32_t Lane, double FromSecs, double StartSecs,
+                                   double ColumnSecs, std::span<TTrendSummary> Out) const {
+    const auto Columns = static_cast<int64_t>(Out.size());
+    for (size_t k = Recent_.FirstAtOrAfter(StartSecs); k < Recent_.Size(); ++k) {
+        const auto C = static_cast<int64_t>(std::floor((Recent_.Secs(k) - FromSecs) / ColumnSecs));
+        if (C >= Columns) {
+            break;
+        }
+        if (Recent_.Kept(k, Lane)) {
+            Out[static_cast<size_t>(C)].Add(Recent_.Value(k, Lane));
+        }
+    }
+}
+
+}  // namespace quillon

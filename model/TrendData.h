@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/TrendBuckets.h"
+#include "model/TrendRecent.h"
+#include "platform/Colors.h"
+#include "support/BenchWiring.h"
+
+namespace quillon {
+
+// A relay's target from FromSecs on: TarV, and the band TarV +- TolV its readings must stay in;
+// no TolV where the source does not tell it (a log holds only the set voltage).
+struct TTrendBand {
+    double FromSecs = 0;
+    double TarV = 0;
+    std::optional<double> TolV;
+};
+
+// One relay's lane: its name, its diagram colour and its targets, the earliest first.
+struct TTrendLane {
+    std::string Name;
+    TColor Color = 0;
+    std::vector<TTrendBand> Bands;
+};
+
+enum TTrendMarkKind : uint8_t { tmHalt, tmPause, tmResume, tmReset, tmDeviceError };
+
+// A moment of the run; Text says what happened, as the events file does.
+struct TTrendMark {
+    double Secs = 0;
+    TTrendMarkKind Kind = tmHalt;
+    std::string Text;
+};
+
+// How much of the latest readings is kept tick by tick.
+inline constexpr double kTrendRecentSecs = 600;
+// Ten minutes of 15 ms ticks, and a fifth more for ticks that come early.
+inline constexpr size_t kTrendRecentTicks = 48000;
+// Device errors that come and go could fill memory over days: past this many their marks
+// are left out. The other marks each wait for the operator.
+inline constexpr size_t kMostDeviceErrorMarks = 10000;
+
+// The readings of a run's relays over its time, in seconds from its start: every tick's for
+// the last ten minutes, and per second (with coarser levels) for all of it; and the run's
+// marks. Its memory stays bounded for runs of days.
+class TTrendData {
+  public:
+    // Begins afresh with these lanes (at most kRelayCount); Recent says whether the latest
+    // ticks are kept as they came.
+    void Begin(std::vector<TTrendLane> Lanes, bool Recent = true);
+
+    int32_t LaneCount() const { return static_cast<int32_t>(Lanes_.size()); }
+    const TTrendLane& Lane(int32_t Lane) const { return Lanes_[static_cast<size_t>(Lane)]; }
+    // A new target for Lane from Band.FromSecs on, which is never before the last one's.
+    void AddBand(int32_t Lane, const TTrendBand& Band);
+
+    // A tick's readings at Secs: lane i's is kept when bit i of Kept is set. Time never runs
+    // back in the store: a tick earlier than the last counts at the last one's time.
+    void Add(double Secs, const std::array<double, kRelayCount>& Values, uint32_t Kept);
+    void Mark(double Secs, TTrendMarkKind Kind, std::string Text);
+
+    const std::vector<TTrendMark>& Marks() const { return Marks_; }
+    // The latest time anything was kept at; 0 before that.
+    double EndSecs() const { return EndSecs_; }
+    // Two readings further apart than this are not joined into one trace, whatever the zoom.
+    double JoinSecs() const { return JoinSecs_; }
+    void SetJoinSecs(double Secs) { JoinSecs_ = Secs; }
+    // Changes with everything kept, so a view knows when to draw again.
+    uint64_t Revision() const { return Revision_; }
+
+    // Lane's readings summed into Out.size() columns of ColumnSecs each, the first from
+    // FromSecs. A bucket narrower than a column goes whole into the column that holds its
+    // middle, so a spike stays in one column; a wider one fills each column it covers. Returns
+    // the spacing of what was read: columns with data no further apart belong to one trace.
+    double Columns(int32_t Lane, double FromSecs, double ColumnSecs,
+                   std::span<TTrendSummary> Out) const;
+
+  private:
+    void ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
+                            double FromSecs, double ColumnSecs, std::span<TTrendSummary> Out) const;
+    // The ticks from StartSecs on, into columns counted from FromSecs.
+    void ColumnsFromRecent(int32_t Lane, double FromSecs, double StartSecs, double ColumnSecs,
+                           std::span<TTrendSummary> Out) const;
+
+    std::vector<TTrendLane> Lanes_;
+    std::vector<TTrendPyramid> Pyramids_;
+    TTrendRecent Recent_;
+    std::vector<TTrendMark> Marks_;
+    size_t DeviceErrorMarks_ = 0;
+    double EndSecs_ = 0;
+    double LastSecs_ = 0;
+    double JoinSecs_ = 0;
+    uint64_t Revision_ = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,135 @@
+#include "ui/TrendPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+constexpr TColor kSkyBlue = 0xFFC000;  // PS1's diagram colour
+constexpr TColor kMagenta = 0xFF00FF;  // PS2's
+constexpr int32_t kWidth = 600;
+constexpr int32_t kHeight = 400;
+
+// A minute of two relays read every 0.1 s, one pixel column each: PS1 at 5 V with a spike to
+// 5.2 V at 30 s; PS2 at 5.05 V, open from 20 s to 40 s but read once at 30 s, at 4.81 V. A pause
+// at 15 s, a halt at 45 s.
+TTrendData Minute() {
+    TTrendData Data;
+    Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 5, 0.1}}},
+                TTrendLane{"PS2", kMagenta, {TTrendBand{0, 5, 0.1}}}});
+    for (int k = 0; k < 600; ++k) {
+        const double Secs = k * 0.1 + 0.05;
+        const bool PS2Open = Secs >= 20 && Secs < 40 && k != 300;
+        Data.Add(Secs, {k == 300 ? 5.2 : 5.0, k == 300 ? 4.81 : 5.05}, PS2Open ? 1u : 3u);
+    }
+    Data.Mark(15.02, tmPause, "");
+    Data.Mark(45.02, tmHalt, "PS1, expected 5V, got 4V, limits 4.9V to 5.1V");
+    return Data;
+}
+
+class TrendPictureTest : public testing::Test {
+  protected:
+    void Draw(uint32_t Shown = 3) {
+        Image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+        DrawTrend(Image, Data, TTrendView{0, 60}, Shown);
+    }
+    QRgb At(int32_t X, int32_t Y) const { return Image.pixel(X, Y); }
+    // The row of V in the k-th of Count lanes, whose band is 5 +- 0.1 V.
+    static int32_t Row(double V, int32_t k, int32_t Count = 2) {
+        return ValueY(V, TLaneRange{4.7, 5.3}, TrendLaneBox(kHeight, Count, k));
+    }
+
+    TTrendData Data = Minute();
+    QImage Image;
+};
+
+TEST_F(TrendPictureTest, BandEnvelopeAndMeanInTheRelaysColour) {
+    Draw();
+    EXPECT_EQ(At(55, Row(5.08, 0)), TrendBandColor(kSkyBlue));
+    EXPECT_EQ(At(55, Row(5.0, 0)), TrendMeanColor(kSkyBlue));
+    EXPECT_EQ(At(55, Row(5.2, 0)), kTrendBackground) << "above the band";
+    EXPECT_EQ(At(55, Row(5.05, 1)), TrendMeanColor(kMagenta));
+    EXPECT_EQ(At(55, Row(5.0, 1)), TrendBandColor(kMagenta));
+    EXPECT_EQ(TrendMeanColor(kSkyBlue), qRgb(0x00, 0xC0, 0xFF));
+    EXPECT_EQ(TrendEnvelopeColor(kSkyBlue), qRgb(0x00, 0x7C, 0xA5));
+    EXPECT_EQ(TrendBandColor(kSkyBlue), qRgb(0x00, 0x39, 0x4C));
+}
+
+TEST_F(TrendPictureTest, AReadingOutsideItsBandIsRed) {
+    Draw();
+    for (double V : {5.19, 5.15, 5.11}) {
+        EXPECT_EQ(At(300, Row(V, 0)), kTrendOutOfBand) << V;
+    }
+    EXPECT_EQ(At(299, Row(5.15, 0)), kTrendBackground);
+    EXPECT_EQ(At(301, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "back in the band";
+}
+
+TEST_F(TrendPictureTest, AReadingJoinedToNoneIsADot) {
+    Draw();
+    const int32_t Y = Row(4.81, 1);
+    for (int32_t X : {299, 300, 301}) {
+        for (int32_t Row : {Y - 1, Y, Y + 1}) {
+            EXPECT_EQ(At(X, Row), kTrendOutOfBand) << X << ", " << Row;
+        }
+    }
+    EXPECT_EQ(At(298, Y), kTrendBackground);
+    EXPECT_EQ(At(299, Y - 2), kTrendBackground);
+    EXPECT_EQ(At(301, Y + 2), kTrendBackground);
+    EXPECT_EQ(At(301, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "a trace's readings stay lines";
+}
+
+TEST_F(TrendPictureTest, MarksAcrossTheLanesWithAFlagOnTop) {
+    Draw();
+    EXPECT_EQ(At(450, 2), TrendMarkColor(tmHalt));
+    EXPECT_EQ(At(450, Row(5.25, 0)), TrendMarkColor(tmHalt));
+    EXPECT_EQ(At(450, Row(5.25, 1)), TrendMarkColor(tmHalt));
+    EXPECT_EQ(At(150, 2), TrendMarkColor(tmPause));
+    EXPECT_EQ(At(150, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "the readings stay on top";
+    EXPECT_NE(TrendMarkColor(tmHalt), kTrendOutOfBand);
+}
+
+TEST_F(TrendPictureTest, AnOpenRelayLeavesAGapAndAHiddenLaneIsLeftOut) {
+    Draw();
+    EXPECT_EQ(At(199, Row(5.05, 1)), TrendMeanColor(kMagenta));
+    for (int32_t X : {201, 305, 398}) {
+        EXPECT_EQ(At(X, Row(5.05, 1)), TrendBandColor(kMagenta)) << X;
+    }
+    EXPECT_EQ(At(401, Row(5.05, 1)), TrendMeanColor(kMagenta));
+
+    Draw(2);
+    EXPECT_EQ(At(55, Row(5.05, 0, 1)), TrendMeanColor(kMagenta)) << "PS2 alone fills the height";
+    for (int32_t Y = 0; Y < kHeight; ++Y) {
+        for (int32_t X = 0; X < kWidth; X += 7) {
+            ASSERT_NE(At(X, Y), TrendMeanColor(kSkyBlue)) << X << ", " << Y;
+        }
+    }
+}
+
+// A log holds no tolerance: its target is a line and nothing is judged out of band.
+TEST_F(TrendPictureTest, WithoutAToleranceTheTargetIsALineAndNothingIsRed) {
+    Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 12, std::nullopt}}}}, false);
+    Data.Add(10, {11.0}, 1);
+    Data.Add(50, {13.0}, 1);
+    Data.SetJoinSecs(INFINITY);
+    Draw();
+    const TLaneRange Range{10.8, 13.2};
+    const TLaneBox Box = TrendLaneBox(kHeight, 1, 0);
+    EXPECT_EQ(At(30, ValueY(12, Range, Box)), TrendBandColor(kSkyBlue));
+    EXPECT_EQ(At(100, ValueY(11, Range, Box)), TrendMeanColor(kSkyBlue));
+    EXPECT_EQ(At(500, ValueY(13, Range, Box)), TrendMeanColor(kSkyBlue));
+    int32_t Joined = 0;
+    for (int32_t Y = ValueY(13, Range, Box); Y <= ValueY(11, Range, Box); ++Y) {
+        Joined += At(300, Y) == TrendMeanColor(kSkyBlue) ? 1 : 0;
+    }
+    EXPECT_GT(Joined, 0) << "the rows joined, however far apart";
+    for (int32_t Y = 0; Y < kHeight; ++Y) {
+        for (int32_t X = 0; X < kWidth; ++X) {
+            ASSERT_NE(At(X, Y), kTrendOutOfBand) << X << ", " << Y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,359 @@
+#include "ui/TrendPicture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+// Labels of the time grid stand at least this far apart.
+constexpr double kGridLabelPixels = 90;
+constexpr int32_t kFlagHalfWidth = 5;
+constexpr QRgb kLabelColor = 0xffc0c0c0;
+
+QRgb Shade(TColor Color, int32_t Percent) {
+    return qRgb(RedOf(Color) * Percent / 100, GreenOf(Color) * Percent / 100,
+                BlueOf(Color) * Percent / 100);
+}
+
+// Num / Den (Den above 0) rounded half away from zero, as lround would, without its call.
+int32_t RoundedRatio(int32_t Num, int32_t Den) {
+    return (2 * Num + (Num < 0 ? -Den : Den)) / (2 * Den);
+}
+
+// Direct writes to the picture's pixels, clipped to it.
+class TPixels {
+  public:
+    explicit TPixels(QImage& Image)
+        : Bits_(reinterpret_cast<QRgb*>(Image.bits())),
+          Stride_(Image.bytesPerLine() / static_cast<int32_t>(sizeof(QRgb))),
+          Width_(Image.width()),
+          Height_(Image.height()) {}
+
+    // Rows Y0 to Y1 of column X, both included, in either order.
+    void Column(int32_t X, int32_t Y0, int32_t Y1, QRgb Color) {
+        if (X < 0 || X >= Width_) {
+            return;
+        }
+        if (Y0 > Y1) {
+            std::swap(Y0, Y1);
+        }
+        for (int32_t Y = std::max(Y0, 0); Y <= std::min(Y1, Height_ - 1); ++Y) {
+            Bits_[Y * Stride_ + X] = Color;
+        }
+    }
+    // Columns X0 to X1 and rows Y0 to Y1, the first two included and the last two not.
+    void Fill(int32_t X0, int32_t X1, int32_t Y0, int32_t Y1, QRgb Color) {
+        X0 = std::max(X0, 0);
+        X1 = std::min(X1, Width_);
+        Y0 = std::max(Y0, 0);
+        Y1 = std::min(Y1, Height_);
+        if (X0 >= X1 || Y0 >= Y1) {
+            return;
+        }
+        // One row filled, the others copied from it: a copy goes a word at a time many times
+        // faster than a fill of 32-bit pixels.
+        QRgb* First = Bits_ + static_cast<ptrdiff_t>(Y0) * Stride_ + X0;
+        std::fill(First, First + (X1 - X0), Color);
+        const size_t Bytes = static_cast<size_t>(X1 - X0) * sizeof(QRgb);
+        for (int32_t Y = Y0 + 1; Y < Y1; ++Y) {
+            std::memcpy(Bits_ + static_cast<ptrdiff_t>(Y) * Stride_ + X0, First, Bytes);
+        }
+    }
+
+  private:
+    QRgb* Bits_;
+    int32_t Stride_;
+    int32_t Width_;
+    int32_t Height_;
+};
+
+// The band in effect at Secs: the last one begun by then; none before the first.
+const TTrendBand* BandAt(const std::vector<TTrendBand>& Bands, double Secs) {
+    const TTrendBand* Found = nullptr;
+    for (const TTrendBand& Band : Bands) {
+        if (Band.FromSecs > Secs) {
+            break;
+        }
+        Found = &Band;
+    }
+    return Found;
+}
+
+// Where the lanes are and what each shows.
+struct TLaneDrawing {
+    const TTrendData& Data;
+    const TTrendView& View;
+    int32_t Width;
+    const std::vector<int32_t>& GridXs;
+    const std::vector<int32_t>& MarkXs;
+};
+
+// Where band b of Lane is drawn: columns X0 to X1 (not included), rows Y0 to Y1 (not included).
+struct TBandRect {
+    int32_t X0, X1, Y0, Y1;
+};
+
+TBandRect BandRect(const TTrendLane& Lane, size_t b, const TLaneDrawing& D, const TLaneRows& Rows) {
+    const TTrendBand& Band = Lane.Bands[b];
+    const double Begin = std::ceil(TimeX(Band.FromSecs, D.View, D.Width));
+    const double End = b + 1 < Lane.Bands.size()
+                           ? std::ceil(TimeX(Lane.Bands[b + 1].FromSecs, D.View, D.Width))
+                           : D.Width;
+    const auto X0 = static_cast<int32_t>(std::clamp<double>(Begin, 0, D.Width));
+    const auto X1 = static_cast<int32_t>(std::clamp<double>(End, 0, D.Width));
+    if (Band.TolV) {
+        return {X0, X1, Rows.Y(Band.TarV + *Band.TolV), Rows.Y(Band.TarV - *Band.TolV) + 1};
+    }
+    const int32_t Y = Rows.Y(Band.TarV);
+    return {X0, X1, Y, Y + 1};
+}
+
+// The lane's box in the background colour, then its bands. Rows a band covers across the whole
+// width get the band alone: a whole run's redraw is mostly the writing of its pixels.
+void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
+                    const TLaneRows& Rows, const TLaneBox& Box) {
+    const int32_t End = Box.Top + Box.Height;
+    int32_t SkipFrom = End;
+    int32_t SkipTo = End;
+    for (size_t b = 0; b < Lane.Bands.size(); ++b) {
+        const TBandRect R = BandRect(Lane, b, D, Rows);
+        if (R.X0 == 0 && R.X1 == D.Width) {
+            SkipFrom = R.Y0;
+            SkipTo = R.Y1;
+            break;
+        }
+    }
+    P.Fill(0, D.Width, Box.Top, SkipFrom, kTrendBackground);
+    P.Fill(0, D.Width, SkipTo, End, kTrendBackground);
+    const QRgb Color = TrendBandColor(Lane.Color);
+    for (size_t b = 0; b < Lane.Bands.size(); ++b) {
+        const TBandRect R = BandRect(Lane, b, D, Rows);
+        P.Fill(R.X0, R.X1, R.Y0, R.Y1, Color);
+    }
+}
+
+// The min/max envelope of one column, red where it leaves the band.
+void DrawEnvelope(TPixels& P, int32_t X, const TTrendSummary& S, const TTrendBand* Band, QRgb Color,
+                  const TLaneRows& Rows) {
+    const int32_t YHigh = Rows.Y(S.Max);
+    const int32_t YLow = Rows.Y(S.Min);
+    P.Column(X, YHigh, YLow, Color);
+    if (Band == nullptr || !Band->TolV) {
+        return;
+    }
+    // At least the extreme's own pixel is red, however near the band's edge it lies.
+    if (OutOfBand(S.Max, *Band) && S.Max > Band->TarV) {
+        const int32_t Edge = Rows.Y(Band->TarV + *Band->TolV);
+        P.Column(X, YHigh, std::max(YHigh, std::min(YLow, Edge - 1)), kTrendOutOfBand);
+    }
+    if (OutOfBand(S.Min, *Band) && S.Min < Band->TarV) {
+        const int32_t Edge = Rows.Y(Band->TarV - *Band->TolV);
+        P.Column(X, std::min(YLow, std::max(YHigh, Edge + 1)), YLow, kTrendOutOfBand);
+    }
+}
+
+struct TDot {
+    int32_t X = 0;
+    int32_t Y = 0;
+    QRgb Color = 0;
+};
+
+void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
+              std::vector<TTrendSummary>& Columns) {
+    const TTrendLane& Lane = D.Data.Lane(LaneIndex);
+    const double ColumnSecs = D.View.SpanSecs / D.Width;
+    const double Spacing = D.Data.Columns(LaneIndex, D.View.FromSecs, ColumnSecs, Columns);
+    TTrendSummary InView;
+    for (const TTrendSummary& S : Columns) {
+        InView.Merge(S);
+    }
+    const TLaneRange Range = LaneRange(Lane.Bands, InView);
+
+    const TLaneRows Rows(Range, Box);
+    DrawBackground(P, Lane, D, Rows, Box);
+    const int32_t Bottom = Box.Top + Box.Height - 1;
+    for (int32_t X : D.GridXs) {
+        P.Column(X, Box.Top, Bottom, kTrendGrid);
+    }
+    for (size_t m = 0; m < D.MarkXs.size(); ++m) {
+        P.Column(D.MarkXs[m], Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind));
+    }
+
+    const QRgb Envelope = TrendEnvelopeColor(Lane.Color);
+    const QRgb Mean = TrendMeanColor(Lane.Color);
+    // A column joined to none either side, such as a halt's first reading after the relay
+    // settled, is drawn as a dot: one pixel would go unseen.
+    std::optional<TDot> Alone;
+    const auto DrawDot = [&](const TDot& Dot) {
+        P.Fill(Dot.X - 1, Dot.X + 2, std::max(Dot.Y - 1, Box.Top), std::min(Dot.Y + 2, Bottom + 1),
+               Dot.Color);
+    };
+    int32_t Previous = -1;
+    int32_t PreviousY = 0;
+    for (int32_t X = 0; X < D.Width; ++X) {
+        const TTrendSummary& S = Columns[static_cast<size_t>(X)];
+        if (S.Count == 0) {
+            continue;
+        }
+        const TTrendBand* Band = BandAt(Lane.Bands, D.View.FromSecs + X * ColumnSecs);
+        DrawEnvelope(P, X, S, Band, Envelope, Rows);
+        const double M = S.Mean();
+        const QRgb Color = Band != nullptr && OutOfBand(M, *Band) ? kTrendOutOfBand : Mean;
+        const int32_t Y = Rows.Y(M);
+        if (Previous >= 0 && (X - Previous - 1) * ColumnSecs < Spacing) {
+            // Joined to the column before, each column of the way drawn once.
+            int32_t From = PreviousY;
+            for (int32_t Step = Previous + 1; Step <= X; ++Step) {
+                const int32_t To =
+                    PreviousY + RoundedRatio((Y - PreviousY) * (Step - Previous), X - Previous);
+                P.Column(Step, From, To, Color);
+                From = To;
+            }
+            Alone.reset();
+        } else {
+            if (Alone) {
+                DrawDot(*Alone);
+            }
+            P.Column(X, Y, Y, Color);
+            Alone = TDot{X, Y, Color};
+        }
+        Previous = X;
+        PreviousY = Y;
+    }
+    if (Alone) {
+        DrawDot(*Alone);
+    }
+}
+
+QString LaneLabel(const TTrendLane& Lane) {
+    QString Label = QString::fromStdString(Lane.Name);
+    if (Lane.Bands.empty()) {
+        return Label;
+    }
+    const TTrendBand& Band = Lane.Bands.back();
+    Label += QStringLiteral("  %1 V").arg(QString::fromStdString(FloatToDecStr(2, Band.TarV)));
+    if (Band.TolV) {
+        Label += QStringLiteral(" \u00b1 %1 V")
+                     .arg(QString::fromStdString(FloatToDecStr(2, *Band.TolV)));
+    }
+    return Label;
+}
+
+}  // namespace
+
+QRgb TrendBandColor(TColor Relay) {
+    return Shade(Relay, 30);
+}
+
+QRgb TrendEnvelopeColor(TColor Relay) {
+    return Shade(Relay, 65);
+}
+
+QRgb TrendMeanColor(TColor Relay) {
+    return Shade(Relay, 100);
+}
+
+QRgb TrendMarkColor(TTrendMarkKind Kind) {
+    switch (Kind) {
+        case tmHalt:
+            return 0xffffff00;
+        case tmPause:
+            return 0xff8080ff;
+        case tmResume:
+            return 0xff80ff80;
+        case tmReset:
+            return 0xffffffff;
+        case tmDeviceError:
+            return 0xffff8000;
+    }
+    return 0xffffffff;
+}
+
+TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k) {
+    return LaneBox(kTrendMarkStrip, std::max(Height - kTrendMarkStrip - kTrendAxisHeight, 0), Count,
+                   k);
+}
+
+void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown) {
+    const int32_t Width = Image.width();
+    const int32_t Height = Image.height();
+    if (Width <= 0 || Height <= 0 || !(View.SpanSecs > 0)) {
+        Image.fill(kTrendBackground);
+        return;
+    }
+    std::vector<int32_t> Lanes;
+    for (int32_t i = 0; i < Data.LaneCount(); ++i) {
+        if ((Shown & (1u << i)) != 0) {
+            Lanes.push_back(i);
+        }
+    }
+    const double Step = TimeGridStep(View.SpanSecs / Width, kGridLabelPixels);
+    std::vector<double> GridTimes;
+    std::vector<int32_t> GridXs;
+    for (double T = std::ceil(View.FromSecs / Step) * Step; T < View.FromSecs + View.SpanSecs;
+         T += Step) {
+        GridTimes.push_back(T);
+        GridXs.push_back(static_cast<int32_t>(std::floor(TimeX(T, View, Width))));
+    }
+    std::vector<int32_t> MarkXs;
+    for (const TTrendMark& Mark : Data.Marks()) {
+        MarkXs.push_back(static_cast<int32_t>(std::floor(TimeX(Mark.Secs, View, Width))));
+    }
+
+    TPixels P(Image);
+    const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs};
+    std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
+    const auto Count = static_cast<int32_t>(Lanes.size());
+    // Each lane draws its own background; the rows around them are filled here.
+    int32_t FilledTo = 0;
+    for (int32_t k = 0; k < Count; ++k) {
+        const TLaneBox Box = TrendLaneBox(Height, Count, k);
+        P.Fill(0, Width, FilledTo, Box.Top, kTrendBackground);
+        DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns);
+        P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, kTrendLaneEdge);
+        FilledTo = Box.Top + Box.Height + 1;
+    }
+    P.Fill(0, Width, FilledTo, Height, kTrendBackground);
+    for (size_t m = 0; m < MarkXs.size(); ++m) {
+        const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind);
+        for (int32_t Row = 0; Row <= kFlagHalfWidth; ++Row) {
+            const int32_t Reach = kFlagHalfWidth - Row;
+            P.Fill(MarkXs[m] - Reach, MarkXs[m] + Reach + 1, Row + 1, Row + 2, Color);
+        }
+    }
+
+    QPainter Painter(&Image);
+    QFont Font = Painter.font();
+    Font.setPixelSize(11);
+    Painter.setFont(Font);
+    Painter.setPen(QColor::fromRgb(kLabelColor));
+    const int32_t AxisTop = Height - kTrendAxisHeight;
+    for (size_t g = 0; g < GridXs.size(); ++g) {
+        Painter.drawText(QRect(GridXs[g] + 3, AxisTop, 200, kTrendAxisHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(RunTimeText(GridTimes[g], Step)));
+    }
+    for (int32_t k = 0; k < Count; ++k) {
+        const TLaneBox Box = TrendLaneBox(Height, Count, k);
+        const TTrendLane& Lane = Data.Lane(Lanes[static_cast<size_t>(k)]);
+        Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
+        Painter.drawText(QRect(4, Box.Top + 1, Width - 8, 14), Qt::AlignLeft | Qt::AlignTop,
+                         LaneLabel(Lane));
+    }
+    if (Count == 0) {
+        Painter.setPen(QColor::fromRgb(kLabelColor));
+        Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignCenter,
+                         QStringLiteral("No readings to show yet: a run's trend begins at its "
+                                        "start."));
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+
+#include "model/TrendData.h"
+#include "platform/Colors.h"
+#include "ui/TrendGeometry.h"
+
+namespace quillon {
+
+// The picture's colours as pixels (0xffRRGGBB). A relay's mean is drawn in its diagram colour,
+// its min/max envelope in a darker shade of it, and its band in a darker one still.
+inline constexpr QRgb kTrendBackground = 0xff000000;
+inline constexpr QRgb kTrendGrid = 0xff004000;
+inline constexpr QRgb kTrendLaneEdge = 0xff303030;
+inline constexpr QRgb kTrendOutOfBand = 0xffff0000;
+QRgb TrendBandColor(TColor Relay);
+QRgb TrendEnvelopeColor(TColor Relay);
+QRgb TrendMeanColor(TColor Relay);
+QRgb TrendMarkColor(TTrendMarkKind Kind);
+
+// Rows at the top where the marks show their flags, and at the bottom for the time labels.
+inline constexpr int32_t kTrendMarkStrip = 12;
+inline constexpr int32_t kTrendAxisHeight = 18;
+
+// The box of the k-th of Count lanes shown in a picture Height pixels high.
+TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k);
+
+// Draws View of Data over the whole of Image (RGB32): one lane per lane with its bit set in
+// Shown, stacked; its band shaded, per pixel column the readings' min/max envelope and the mean
+// as a line, red where outside the band; the marks as lines across, with a flag at the top;
+// the time grid with its labels at the foot. Each pixel column is read once, however long the
+// run.
+void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown);
+
+}  // namespace quillon
