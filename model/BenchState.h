@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/BenchWiring.h"
 
@@ -12,6 +13,7 @@ struct TBenchState {
     int32_t ADDevice = kNoDevice;
     int32_t RelayOut = kAllRelaysOpen;   // last read from or written to the relay board
     int32_t RelayGoal = kAllRelaysOpen;  // what the relay recovery must reach
+    std::string DetectLabel;             // how the last detection named the boards it found
 };
 
 }  // namespace quillon

@@ -23,12 +23,12 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       HalfSecondTicks_(Services_.Counter.Frequency() / 2),
       Window_(Window),
       Texts_(Window),
-      Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.JournalPath, Services_.Clock,
-                            Services_.DateText,
-                            [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
-                            Services_.OpenCsvFile, Services_.Watch}),
+      Files_(TRunFilesPlace{
+          Services_.WorkingFolder, Services_.JournalPath, Services_.Clock, Services_.DateText,
+          [this] { Services_.CallSoon([this] { ShowFileReports(); }); }, Services_.OpenCsvFile,
+          Services_.Watch, Services_.Program, Services_.WriteReportPdf}),
       Trend_(Plan_, Run_),
-      Heard_(Files_, Trend_),
+      Heard_({&Files_, &Trend_, &Tally_}),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
                                     [this] { return Running(); }, Heard_}),
       TestTime_(Services_.MakeTimer(kTestTimeMs, [this] { TestTimeTimer(); })),
@@ -42,7 +42,8 @@ TRunContext TBenchSession::Context() {
     return TRunContext{
         Plan_,           Bench_,     Run_,          Services_.Devices, Services_.Counter,
         Services_.Clock, *TestTime_, *RecoverTime_, Recorder_,         Files_,
-        Texts_,          Window_,    TickPeriod_,   HalfSecondTicks_,  Trend_};
+        Texts_,          Window_,    TickPeriod_,   HalfSecondTicks_,  Trend_,
+        Tally_};
 }
 
 bool TBenchSession::CanStart() const {
@@ -78,6 +79,7 @@ void TBenchSession::Redetect() {
     Bench_.RelayDevice = Found.RelayDevice;
     Bench_.ADDevice = Found.ADDevice;
     Bench_.RelayOut = Found.RelayOut;
+    Bench_.DetectLabel = Found.DetectLabel;
     Window_.ShowDetection(Found.DetectLabel, Bench_.ADDevice != kNoDevice);
     Recorder_.Detected(Found.DetectLabel,
                        Bench_.RelayDevice != kNoDevice && Bench_.ADDevice != kNoDevice);

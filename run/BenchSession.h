@@ -20,7 +20,9 @@
 #include "run/RunFiles.h"
 #include "run/RunJournal.h"
 #include "run/RunRecorder.h"
+#include "run/RunReport.h"
 #include "run/RunState.h"
+#include "run/RunTally.h"
 #include "run/RunTexts.h"
 #include "run/RunTrend.h"
 #include "run/RunWatch.h"
@@ -49,6 +51,10 @@ struct TBenchSessionServices {
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
     // Hears the run's rows and events as they go to the files; none for the window.
     TRunWatch* Watch = nullptr;
+    // The program's name and version, and what draws a run report's PDF, for the report of
+    // each run that ends; without it the report is JSON alone.
+    std::string Program{};
+    TReportPdfWriter WriteReportPdf{};
 };
 
 // A bench and its run: the test plan, the boards and relay words, the run's state, run control
@@ -132,7 +138,8 @@ class TBenchSession {
     TRunTexts Texts_;
     TRunFiles Files_;
     TRunTrend Trend_;
-    TRecordTee Heard_;  // the run's events go to the files and to the trend
+    TRunTally Tally_;
+    TRecordTee Heard_;  // the run's events go to the files, the trend and the tally
     TRunRecorder Recorder_;
     std::unique_ptr<TTimer> TestTime_;
     std::unique_ptr<TTimer> RecoverTime_;

@@ -94,7 +94,7 @@ bool TCycleTick::AdvanceRun(float Step, bool& Refresh) {
     if (Run.LogArmed && Run.LogDueSecs <= 0) {
         Run.LogArmed = false;
         ++Run.LogRows;
-        X_.Files.WriteLogRow(Plan, X_.Bench, Run);
+        X_.Files.WriteLogRow(Plan, X_.Bench, Run, X_.Tally.TakeInterval());
         X_.Files.WriteJournal(Plan, X_.Bench, Run);
     }
     if (Run.OverallSecs >= Plan.CountdownTotalSecs) {
@@ -125,6 +125,7 @@ void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
         if (ReadingsValid && Now >= Run.SettleUntil) {
             X_.Trend.Readings(Run.Readings, Wanted);
+            X_.Tally.Readings(Run.Readings, Wanted);
             if (const uint16_t Faults = FaultWord(X_.Plan, Run.Readings, Wanted)) {
                 ReportVoltageFault(Faults);
             }
@@ -139,6 +140,7 @@ void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
         return;
     }
     X_.Recorder.CallWorked(rcRelayWrite);
+    X_.Tally.Switched(X_.Bench.RelayOut, Wanted);
     X_.Bench.RelayGoal = X_.Bench.RelayOut = Wanted;
     Run.SettleUntil = Now + X_.HalfSecondTicks;
     X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);

@@ -106,6 +106,9 @@ TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row
         return Failed(Joined(Lost, WriteError(Code)));
     }
     Written_ += static_cast<int64_t>(Line.size());
+    if (Used_.empty() || Used_.back() != File_->FileName()) {
+        Used_.push_back(File_->FileName());
+    }
     std::optional<std::string> Report = Lost;
     if (FailedRows_ > 0) {
         Report =

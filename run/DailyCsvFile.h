@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/LocalClock.h"
 #include "run/WriterFile.h"
@@ -39,6 +40,9 @@ class TDailyCsvFile final : public TWriterFile {
     const TFileWords& Words() const override { return Words_; }
     // The path of the file rows go into now; empty before the first.
     std::string Path() const;
+    // The paths of the files rows went into since BeginUse, oldest first: a run's files.
+    const std::vector<std::string>& Used() const { return Used_; }
+    void BeginUse() { Used_.clear(); }
 
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);
@@ -57,6 +61,7 @@ class TDailyCsvFile final : public TWriterFile {
     int32_t FileDay_ = 0;     // days since 30 Dec 1899 of File_; 0 is never today
     int64_t Written_ = 0;     // bytes this program put into File_
     int32_t FailedRows_ = 0;  // rows that failed since the last one written
+    std::vector<std::string> Used_;
 };
 
 }  // namespace quillon

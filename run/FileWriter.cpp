@@ -18,12 +18,17 @@ struct TQueuedRow {
 // "2 log rows and 1 events row": the rows of each file that has any and counts its rows.
 std::string RowCounts(const std::vector<size_t>& Rows,
                       const std::vector<std::unique_ptr<TWriterFile>>& Files) {
-    std::string Text;
+    std::vector<std::string> Counts;
     for (size_t File = 0; File < Rows.size(); ++File) {
         if (Rows[File] > 0 && !Files[File]->LatestOnly()) {
-            Text += (Text.empty() ? "" : " and ") + std::to_string(Rows[File]) + " " +
-                    Files[File]->Words().RowNoun + (Rows[File] == 1 ? "" : "s");
+            Counts.push_back(std::to_string(Rows[File]) + " " + Files[File]->Words().RowNoun +
+                             (Rows[File] == 1 ? "" : "s"));
         }
+    }
+    // "2 log rows, 1 events row and 2 statistics rows".
+    std::string Text;
+    for (size_t i = 0; i < Counts.size(); ++i) {
+        Text += (i == 0 ? "" : i + 1 == Counts.size() ? " and " : ", ") + Counts[i];
     }
     return Text;
 }

@@ -1,22 +1,25 @@
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include "run/RunRecord.h"
 
 namespace quillon {
 
-// Hands every event of a run to two records: the files, and whoever else follows the run.
+// Hands every event of a run to several records: the files, and whoever else follows the run.
 class TRecordTee final : public TRunRecord {
   public:
-    TRecordTee(TRunRecord& First, TRunRecord& Second) : First_(First), Second_(Second) {}
+    TRecordTee(std::initializer_list<TRunRecord*> Records) : Records_(Records) {}
 
     void Record(const TRunEvent& Event) override {
-        First_.Record(Event);
-        Second_.Record(Event);
+        for (TRunRecord* Record : Records_) {
+            Record->Record(Event);
+        }
     }
 
   private:
-    TRunRecord& First_;
-    TRunRecord& Second_;
+    std::vector<TRunRecord*> Records_;
 };
 
 }  // namespace quillon

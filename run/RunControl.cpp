@@ -80,6 +80,7 @@ void TRunControl::StartRun() {
 
     X_.TestTime.SetEnabled(true);
     X_.Window.UpdateDoneTimes();
+    X_.Files.BeginRun();
     if (!ResumeFrom_) {
         X_.Recorder.Started(X_.Plan);
         X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
@@ -142,6 +143,7 @@ void TRunControl::EndRun() {
     }
     X_.Recorder.Record(X_.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
                        EndedDetail(X_.Plan.CountdownTotalSecs, X_.Run.LogRows));
+    X_.Files.WriteReport(Report());
     X_.TestTime.SetEnabled(false);
     X_.Run.Halted = false;
     X_.Window.RequestDiagramRepaint();
@@ -153,6 +155,23 @@ void TRunControl::EndRun() {
     X_.Texts.SetUSBReport("");
     X_.Window.SetProgressPosition(0);
     X_.Window.SetCompletedText("");
+}
+
+TRunReport TRunControl::Report() const {
+    TRunReport Report;
+    Report.Devices = DetectedDetail(X_.Bench.DetectLabel);
+    Report.Plan = X_.Plan;
+    Report.Started = X_.Run.StartedAt;
+    Report.Ended = X_.Clock.Now();
+    Report.RunSecs = X_.Run.OverallSecs;
+    Report.CyclesDone = X_.Run.CyclesDone;
+    Report.Ending = X_.Run.EndCause == ecTimeUp ? rnByTime
+                    : X_.Run.Halted             ? rnByOperatorWhileHalted
+                                                : rnByOperator;
+    Report.Stats = X_.Tally.Run();
+    Report.Switches = X_.Tally.Switches();
+    Report.Events = X_.Tally.Events();
+    return Report;
 }
 
 void TRunControl::Reset() {
@@ -204,6 +223,7 @@ void TRunControl::RecoverTimeTimer() {
             return;
         }
         X_.Recorder.CallWorked(rcRelayWrite);
+        X_.Tally.Switched(X_.Bench.RelayOut, *Step);
         X_.Bench.RelayOut = *Step;
     }
     if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {

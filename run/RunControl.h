@@ -14,6 +14,7 @@
 #include "run/RunJournal.h"
 #include "run/RunRecorder.h"
 #include "run/RunState.h"
+#include "run/RunTally.h"
 #include "run/RunTexts.h"
 #include "run/RunTrend.h"
 #include "run/RunWindow.h"
@@ -37,6 +38,7 @@ struct TRunContext {
     float TickPeriod = 0;         // seconds per count of the counter
     int64_t HalfSecondTicks = 0;  // counts in half a second
     TRunTrend& Trend;             // keeps the readings the cycle tick compares
+    TRunTally& Tally;             // counts them and the relays' switches, for the run's report
 };
 
 // Start, pause, end, reset and resume of a run, and the relay recovery that opens every closed
@@ -69,6 +71,8 @@ class TRunControl {
     void WaitForRelays(TPendingAction Action);
     // What Reset and Resume share: the cycle from its second 0, the fault cleared.
     void ContinueRun();
+    // The report of the run ending now.
+    TRunReport Report() const;
 
     TRunContext X_;
     // The interrupted run the next StartRun goes on with.

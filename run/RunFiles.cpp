@@ -3,6 +3,7 @@
 #include "run/CsvLog.h"
 #include "run/EventLog.h"
 #include "run/JournalFile.h"
+#include "run/StatsLog.h"
 
 namespace quillon {
 
@@ -12,6 +13,9 @@ namespace {
 constexpr size_t kLogFileIndex = 0;
 constexpr size_t kEventsFileIndex = 1;
 constexpr size_t kJournalIndex = 2;
+constexpr size_t kStatsFileIndex = 3;
+constexpr size_t kReportIndex = 4;
+constexpr size_t kRunStartIndex = 5;
 
 }  // namespace
 
@@ -23,17 +27,31 @@ TFileWriter& TRunFiles::Writer() {
     if (!Writer_) {
         std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Place_.Folder, Place_.Open);
         std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Place_.Folder, Place_.Open);
+        std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Place_.Folder, Place_.Open);
         auto Journal = std::make_unique<TJournalFile>(Place_.JournalPath, *Log, *Events);
+        const TRunDataFiles DataFiles{*Log, *Events, *Stats};
+        auto Reports =
+            std::make_unique<TReportFile>(Place_.Folder, DataFiles, Place_.WriteReportPdf);
+        auto RunStart = std::make_unique<TRunStartMark>(DataFiles);
+        Reports_ = Reports.get();
         std::vector<std::unique_ptr<TWriterFile>> Files;
         Files.push_back(std::move(Log));
         Files.push_back(std::move(Events));
         Files.push_back(std::move(Journal));
+        Files.push_back(std::move(Stats));
+        Files.push_back(std::move(Reports));
+        Files.push_back(std::move(RunStart));
         Writer_ = std::make_unique<TFileWriter>(std::move(Files), Place_.ReportReady);
     }
     return *Writer_;
 }
 
-void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run) {
+void TRunFiles::BeginRun() {
+    Writer().Post(kRunStartIndex, Place_.Clock.Now(), "");
+}
+
+void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
+                            const TRelayStats& Interval) {
     TLogRow Row;
     Row.Time = Place_.Clock.Now();
     Row.CustomerStr = Plan.CustomerStr;
@@ -47,7 +65,10 @@ void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, con
     Row.RelayOut = Bench.RelayOut;
     Row.CountdownTotalSecs = Plan.CountdownTotalSecs;
     Row.OverallLeftSecs = Run.OverallLeftSecs;
-    Writer().Post(kLogFileIndex, Row.Time, LogRowLine(Row, Place_.DateText(Row.Time)));
+    const std::string Date = Place_.DateText(Row.Time);
+    Writer().Post(kLogFileIndex, Row.Time, LogRowLine(Row, Date));
+    Writer().Post(kStatsFileIndex, Row.Time,
+                  StatsRowLine(Row.Time, Date, Run.OverallSecs, Plan.PSCount, Interval));
     if (Place_.Watch != nullptr) {
         Place_.Watch->LogRow(Row, Run);
     }
@@ -75,11 +96,27 @@ void TRunFiles::CloseJournal() {
     Writer().Post(kJournalIndex, Place_.Clock.Now(), "");
 }
 
+void TRunFiles::WriteReport(TRunReport Report) {
+    Report.Program = Place_.Program;
+    Writer();
+    Reports_->Hand(std::move(Report));
+    Writer().Post(kReportIndex, Place_.Clock.Now(), "");
+}
+
 void TRunFiles::TakeReports(TRunTexts& Texts, TRunRecorder& Recorder) {
     if (!Writer_) {
         return;
     }
     for (const TWriterReport& Report : Writer_->TakeReports()) {
+        if (Report.File == kReportIndex) {
+            if (Report.Written) {
+                Recorder.Record(reReportWritten, Report.Report.Detail);
+            } else {
+                Texts.SetEventsReport(Report.Report.Text, Report.Report.Detail);
+                Recorder.Record(reLogError, Report.Report.Detail);
+            }
+            continue;
+        }
         // The log's own trouble is the measurements'; the record's files give way to it.
         if (Report.File == kLogFileIndex) {
             Texts.SetUSBReport(Report.Report.Text, Report.Report.Detail);
@@ -88,6 +125,7 @@ void TRunFiles::TakeReports(TRunTexts& Texts, TRunRecorder& Recorder) {
         }
         const TRecordedFile File = Report.File == kLogFileIndex      ? rfLog
                                    : Report.File == kEventsFileIndex ? rfEvents
+                                   : Report.File == kStatsFileIndex  ? rfStats
                                                                      : rfJournal;
         Recorder.FileReported(File, Report.Written, Report.Report.Detail);
     }

@@ -11,10 +11,13 @@
 #include "platform/LocalClock.h"
 #include "run/DailyCsvFile.h"
 #include "run/FileWriter.h"
+#include "run/ReportFile.h"
 #include "run/RunJournal.h"
 #include "run/RunRecord.h"
 #include "run/RunRecorder.h"
+#include "run/RunReport.h"
 #include "run/RunState.h"
+#include "run/RunTally.h"
 #include "run/RunTexts.h"
 #include "run/RunWatch.h"
 
@@ -34,11 +37,15 @@ struct TRunFilesPlace {
     TCsvFileOpener Open = CreateCsvFile;
     // Hears the rows and events too; none when nobody listens.
     TRunWatch* Watch = nullptr;
+    // The program's name and version, and what draws a report's PDF; a report without it is
+    // JSON alone.
+    std::string Program{};
+    TReportPdfWriter WriteReportPdf{};
 };
 
-// The run's files: the day's log and events file and the run journal, written by a thread of
-// their own that is started with the first row of any, so that nothing of a run waits for the
-// disk.
+// The run's files: the day's log, statistics and events files, the run journal and the run's
+// report, written by a thread of their own that is started with the first row of any, so that
+// nothing of a run waits for the disk.
 class TRunFiles final : public TRunRecord {
   public:
     explicit TRunFiles(TRunFilesPlace Place);
@@ -47,8 +54,12 @@ class TRunFiles final : public TRunRecord {
     TRunFiles(const TRunFiles&) = delete;
     TRunFiles& operator=(const TRunFiles&) = delete;
 
-    // The log row of this moment of the run.
-    void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run);
+    // A run starts: the day's files it writes to from now on are its own.
+    void BeginRun();
+    // The log row of this moment of the run, and beside it the statistics of the readings
+    // compared since the previous row.
+    void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
+                     const TRelayStats& Interval);
     // A row of the events file.
     void Record(const TRunEvent& Event) override;
     // The run journal of this moment of the run; with InterruptedBy, the journal of a run the
@@ -57,6 +68,8 @@ class TRunFiles final : public TRunRecord {
                       const std::string& InterruptedBy = "");
     // The run ended: no journal is left to go on from.
     void CloseJournal();
+    // The report of the run that ended, made once the rows before it are in the files.
+    void WriteReport(TRunReport Report);
 
     // Hands what the files have reported since to the status line and to the run's record.
     void TakeReports(TRunTexts& Texts, TRunRecorder& Recorder);
@@ -72,6 +85,7 @@ class TRunFiles final : public TRunRecord {
 
     TRunFilesPlace Place_;
     std::unique_ptr<TFileWriter> Writer_;
+    TReportFile* Reports_ = nullptr;  // the writer's
 };
 
 }  // namespace quillon

@@ -20,12 +20,16 @@ constexpr int kJournalFormat = 1;
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string TimeText(const TLocalTime& Time) {
+}  // namespace
+
+std::string LocalTimeText(const TLocalTime& Time) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", Time.Year, Time.Month,
                   Time.Day, Time.Hour, Time.Minute, Time.Second);
     return Text;
 }
+
+namespace {
 
 std::optional<TLocalTime> ReadTime(const std::string& Text) {
     TLocalTime Time;
@@ -126,6 +130,8 @@ class TReader {
     std::string& Fault_;
 };
 
+}  // namespace
+
 TJson PlanJson(const TTestPlan& Plan) {
     TJson Relays = TJson::Array();
     for (int32_t i = 0; i < Plan.PSCount; ++i) {
@@ -145,6 +151,8 @@ TJson PlanJson(const TTestPlan& Plan) {
         .Set("RefNumStr", Plan.RefNumStr)
         .Set("Relays", std::move(Relays));
 }
+
+namespace {
 
 // The plan of a journal, on the defaults for what a journal does not keep.
 TTestPlan ReadPlan(const TJson& Json, int32_t Psmax, std::string& Fault) {
@@ -231,8 +239,8 @@ std::string JournalText(const TRunJournal& Journal) {
         .Set("Format", kJournalFormat)
         .Set("State", Journal.State == jsInterrupted ? "interrupted" : "running")
         .Set("Reason", Journal.Reason)
-        .Set("Started", TimeText(Journal.Started))
-        .Set("Written", TimeText(Journal.Written))
+        .Set("Started", LocalTimeText(Journal.Started))
+        .Set("Written", LocalTimeText(Journal.Written))
         .Set("Plan", PlanJson(Journal.Plan))
         .Set("Run", TJson::Object()
                         .Set("CycleSecs", Journal.CycleSecs)
@@ -344,7 +352,7 @@ std::string InterruptedRunText(const TRunJournal& Journal) {
 std::string InterruptedDetail(const TRunJournal& Journal, const TLocalTime& Now) {
     const int64_t Down = std::max<int64_t>(LocalSeconds(Now) - LocalSeconds(Journal.Written), 0);
     std::string Detail =
-        "Last known at " + TimeText(Journal.Written) + ", run time " +
+        "Last known at " + LocalTimeText(Journal.Written) + ", run time " +
         RunTimeText(Journal.OverallSecs) + "; down for " +
         SecsToStr(static_cast<int32_t>(std::min<int64_t>(Down, INT32_MAX)), sfFull);
     if (Journal.State == jsInterrupted && !Journal.Reason.empty()) {

@@ -7,6 +7,7 @@
 #include "model/TestPlan.h"
 #include "platform/LocalClock.h"
 #include "run/RunState.h"
+#include "support/JsonText.h"
 
 namespace quillon {
 
@@ -29,6 +30,13 @@ struct TRunJournal : TRunClocks {
     std::string LogFile;  // the files the run's rows went into last, as far as known
     std::string EventsFile;
 };
+
+// "2026-12-16 03:14:05": a local time as the program's JSON files keep it.
+std::string LocalTimeText(const TLocalTime& Time);
+
+// The plan as the journal and the run report keep it: the cycle, overall time and log interval,
+// the customer and reference texts, and each relay in use with its On, Off, TarV and TolV.
+TJson PlanJson(const TTestPlan& Plan);
 
 // The journal of a run now.
 TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t RelayWord,

@@ -40,6 +40,8 @@ const char* EventName(TRunEventKind kind) {
             return "Resumed after interruption";
         case reInterruptedDiscarded:
             return "Interrupted run discarded";
+        case reReportWritten:
+            return "Report written";
     }
     return "";
 }

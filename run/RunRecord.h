@@ -28,6 +28,7 @@ enum TRunEventKind : uint8_t {
     reInterrupted,
     reResumedAfterInterruption,
     reInterruptedDiscarded,
+    reReportWritten,
 };
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.

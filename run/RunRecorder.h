@@ -18,7 +18,7 @@ namespace quillon {
 enum TRepeatedCall : uint8_t { rcRelayWrite, rcADScan };
 
 // The files of the writer whose reports the record hears.
-enum TRecordedFile : uint8_t { rfLog, rfEvents, rfJournal };
+enum TRecordedFile : uint8_t { rfLog, rfEvents, rfJournal, rfStats };
 
 // What the recorder stamps its events with and where it sends them; the window owns all.
 struct TRunRecorderContext {
@@ -86,7 +86,7 @@ class TRunRecorder {
 
     TRunRecorderContext X_;
     std::array<TFailures, 2> Calls_;
-    std::array<bool, 3> FileFailing_{};
+    std::array<bool, 4> FileFailing_{};
     std::optional<std::string> MissingBoards_;  // the label of the detection that missed one
     TSettingsNote Note_;
     std::string ToldCustomerStr_;

@@ -29,7 +29,7 @@ std::string ReplaceFileContents(const std::string& Path, const std::string& Cont
     std::error_code Ignored;
     std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Ignored);
     const std::string Temporary = Path + ".new";
-    const int Fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int Fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Fd < 0) {
         return SystemErrorText(errno);
     }

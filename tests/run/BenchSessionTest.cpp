@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "run/EventLog.h"
 #include "run/RunJournal.h"
+#include "run/RunReport.h"
 #include "tests/common/CsvLines.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
@@ -348,6 +349,115 @@ TEST_F(BenchSessionTest, ARunOnTheSimulatedBenchLeavesItsRowsInTheLogAndEventsFi
         EXPECT_EQ(rows[r][20], "0:01:00");
         EXPECT_EQ(rows[r][21], left[r]);
     }
+}
+
+// The report of a run halted once, resumed and ended by its time: its relays' statistics are
+// those of the statistics file, its events those of the events file, and its files' hashes
+// hold until a byte of the log changes.
+TEST_F(BenchSessionTest, TheReportOfARunAgreesWithItsStatsAndEventsFiles) {
+    Make([](TTestPlan& plan) {
+        plan.RepeatCycleSecs = 20;
+        plan.CountdownTotalSecs = 60;
+    });
+    ASSERT_TRUE(Session->Start());
+    std::array<int64_t, 2> switches{};
+    int32_t word = Session->Bench().RelayOut;
+    const auto follow = [&] {
+        for (int i = 0; i < 2; ++i) {
+            switches[i] += ((word ^ Session->Bench().RelayOut) >> i) & 1;
+        }
+        word = Session->Bench().RelayOut;
+    };
+    for (int k = 0; k < 112; ++k) {  // 1.75 s: both relays closed and settled
+        Tick();
+        follow();
+    }
+    Devices.Scan[1] = 0.45;  // PS2 reads 4.5 V
+    Tick();
+    ASSERT_TRUE(Session->Halted());
+    while (Session->Recovering()) {
+        Recover();
+        follow();
+    }
+    Devices.Scan[1] = 0.502;
+    Session->Resume();
+    for (int k = 0; k < 100000 && Session->Running(); ++k) {
+        Tick();
+        RecoverAll();
+        follow();
+    }
+    ASSERT_FALSE(Session->Running());
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    Soon.RunAll();
+
+    std::string reportPath;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path())) {
+        if (entry.path().extension() == ".json" &&
+            entry.path().filename().string().rfind("Report ", 0) == 0) {
+            reportPath = entry.path().string();
+        }
+    }
+    ASSERT_NE(reportPath, "");
+    std::string error;
+    const std::optional<TJson> report = TJson::Parse(testkit::ReadWholeFile(reportPath), error);
+    ASSERT_TRUE(report) << error;
+    EXPECT_EQ(report->Find("HowEnded")->AsString(), "Ended by its overall time");
+    EXPECT_EQ(report->Find("Cycles")->AsNumber(), Session->Run().CyclesDone);
+
+    // Every log interval's readings, summed over the statistics file's rows; the last row's
+    // interval ends before the run does.
+    const std::vector<std::vector<std::string>> stats = Rows("Stats");
+    ASSERT_EQ(stats.size(), Rows("Log").size());
+    const std::vector<TJson>& relays = report->Find("Relays")->Items();
+    ASSERT_EQ(relays.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        int64_t counted = 0;
+        double lowest = 99;
+        for (const std::vector<std::string>& row : stats) {
+            ASSERT_EQ(row.size(), 35u);
+            counted += std::stoll(row[6 + 4 * i]);
+            lowest = std::min(lowest, std::stod(row[3 + 4 * i]));
+        }
+        const TJson& relay = relays[i];
+        EXPECT_GT(counted, 0);
+        EXPECT_GE(relay.Find("Readings")->AsNumber(), static_cast<double>(counted));
+        EXPECT_NEAR(relay.Find("Min")->AsNumber(), lowest, 0.0005);
+        EXPECT_EQ(relay.Find("Switches")->AsNumber(), static_cast<double>(switches[i]));
+    }
+    EXPECT_NEAR(relays[1].Find("Min")->AsNumber(), 4.5, 1e-9) << "the halting reading";
+    EXPECT_NEAR(relays[1].Find("LowMargin")->AsNumber(), -0.4, 1e-9);
+    EXPECT_NEAR(relays[1].Find("HighMargin")->AsNumber(), 0.08, 1e-9);
+
+    // The events between the start and the end, as the events file has them; the report's
+    // own row comes after it.
+    const std::vector<std::string> told = Told();
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.back(), "Report written||" + reportPath);
+    std::vector<std::string> between(told.begin() + 1, told.end() - 2);
+    std::vector<std::string> reported;
+    for (const TJson& event : report->Find("Events")->Items()) {
+        reported.push_back(event.Find("Event")->AsString() + "|" + event.Find("Relay")->AsString() +
+                           "|" + event.Find("Detail")->AsString());
+    }
+    EXPECT_EQ(reported, between);
+    EXPECT_EQ(reported.at(0), "Halted|PS2|PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V");
+
+    std::vector<std::string> names;
+    for (const TJson& file : report->Find("Files")->Items()) {
+        names.push_back(file.Find("Kind")->AsString() + ": " + file.Find("Name")->AsString());
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Log: Log 2024.03.14.csv", "Events: Events 2024.03.14.csv",
+                                        "Stats: Stats 2024.03.14.csv"}));
+    EXPECT_TRUE(CheckReport(reportPath).Unchanged) << "the report's row added to the events";
+    const std::string log = Folder / "Log 2024.03.14.csv";
+    std::string text = testkit::ReadWholeFile(log);
+    text[text.size() / 2] ^= 1;
+    testkit::WriteWholeFile(log, text);
+    const TReportCheck check = CheckReport(reportPath);
+    EXPECT_FALSE(check.Unchanged);
+    EXPECT_EQ(check.Lines.at(0), "Log 2024.03.14.csv: CHANGED");
 }
 
 // The simulator library behind the loader, on the real clock as the program runs it: both

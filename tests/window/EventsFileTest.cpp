@@ -316,14 +316,18 @@ TEST_F(EventsFileTest, AFailingEventsFileLeavesTheRunAlone) {
                   "\"Paused\",\"\",\"\"",
                   "\"Relays opened\",\"\",\"Relay word 0xFE (PS1 closed) to 0xFF (all open)\"",
                   "\"Log resumed\",\"\",\"Events file " + events +
-                      " resumed; 7 rows could not be written.\""}))
-        << "Started, Paused, Relays opened, Resumed, Relays opened, Ended by time, Started";
+                      " resumed; 8 rows could not be written.\""}))
+        << "Started, Paused, Relays opened, Resumed, Relays opened, Ended by time, Report "
+           "written, Started";
 }
 
 // The log's own trouble and the devices' stay on the status line whatever the events file
 // reports after them; the tooltip has both.
 TEST_F(EventsFileTest, TheEventsFilesFailuresNeverHideTheLogsOrTheDevices) {
     OpenCsvFile = [](const std::string& path) -> std::unique_ptr<TDFileStream> {
+        if (path.find("/Stats ") != std::string::npos) {
+            return CreateCsvFile(path);
+        }
         throw EFOpenError("Cannot create file " + path);
     };
     const std::string log = Folder + "/Log 2024.03.14.csv";

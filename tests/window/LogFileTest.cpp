@@ -275,6 +275,7 @@ TEST_F(LogFileTest, AfterMidnightRowsAndEventsGoOnInTheNewDaysFiles) {
 
     const std::string nextLog = Folder + "/Log 2024.03.15.csv";
     const std::string nextEvents = Folder + "/Events 2024.03.15.csv";
+    const std::string nextStats = Folder + "/Stats 2024.03.15.csv";
     const std::vector<std::string> before = LogLines(DayFile);
     const std::vector<std::string> after = LogLines(nextLog);
     ASSERT_EQ(before.size(), 2u);
@@ -288,7 +289,7 @@ TEST_F(LogFileTest, AfterMidnightRowsAndEventsGoOnInTheNewDaysFiles) {
     ASSERT_EQ(newEvents.size(), 2u);
     EXPECT_EQ(Field(oldEvents[1], 4), "\"Started\"");
     EXPECT_EQ(Field(newEvents[1], 0) + " " + Field(newEvents[1], 4), "3/15/2024 \"Paused\"");
-    EXPECT_EQ(files->Open(), (std::set<std::string>{nextLog, nextEvents}));
+    EXPECT_EQ(files->Open(), (std::set<std::string>{nextLog, nextEvents, nextStats}));
 }
 
 // The disk holds every flush as the window closes during a run: the box says how many rows
@@ -305,8 +306,8 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     RunCycle();
     Form.reset();
     const std::vector<std::string> told{
-        "2 log rows and 1 events row could not be written.\r\n2 log rows and 1 events row still "
-        "waited for the disk when the files closed."};
+        "2 log rows, 1 events row and 2 statistics rows could not be written.\r\n2 log rows, 1 "
+        "events row and 2 statistics rows still waited for the disk when the files closed."};
     EXPECT_EQ(Feedback.Errors, told);
 
     disk->Release();
@@ -319,7 +320,8 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     EXPECT_EQ(LogLines(DayFile).size(), 3u) << "the header, the row before and the abandoned row";
 }
 
-// The status line goes with the window: a row that failed unseen is told in the error box.
+// The status line goes with the window: a row that failed unseen is told in the error box, with
+// the statistics row beside it on the same full disk.
 TEST_F(LogFileTest, ARowLostAsTheWindowClosesIsReportedInTheErrorBox) {
     StartLogging();
     TickToNextRow();
@@ -327,9 +329,11 @@ TEST_F(LogFileTest, ARowLostAsTheWindowClosesIsReportedInTheErrorBox) {
     TFileSizeLimit full(std::filesystem::file_size(DayFile));
     TickToNextRow();
     Form.reset();
-    EXPECT_EQ(Feedback.Errors, std::vector<std::string>{
-                                   "1 log row could not be written.\r\nError writing log file " +
-                                   DayFile + ": " + SystemErrorText(EFBIG)});
+    EXPECT_EQ(Feedback.Errors,
+              std::vector<std::string>{
+                  "1 log row and 1 statistics row could not be written.\r\nError writing "
+                  "statistics file " +
+                  Folder + "/Stats 2024.03.14.csv: " + SystemErrorText(EFBIG)});
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+#include "run/RunReport.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "run/RunJournal.h"
+#include "support/Sha256.h"
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kReportFormat = "Quillon 6 run report";
+constexpr int kReportVersion = 1;
+
+// Null for a relay without readings: there is no extreme or mean to tell.
+TJson Volts(const TReadingStats& Stats, double Value) {
+    return Stats.Count > 0 ? TJson(Value) : TJson();
+}
+
+TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switches) {
+    return TJson::Object()
+        .Set("Name", Relay.Name)
+        .Set("TarV", Relay.TarV)
+        .Set("TolV", Relay.TolV)
+        .Set("Readings", Stats.Count)
+        .Set("Min", Volts(Stats, Stats.Min))
+        .Set("Max", Volts(Stats, Stats.Max))
+        .Set("Mean", Volts(Stats, Stats.Mean))
+        .Set("StdDev", Volts(Stats, Stats.StdDev()))
+        .Set("LowMargin", Volts(Stats, LowMargin(Relay, Stats)))
+        .Set("HighMargin", Volts(Stats, HighMargin(Relay, Stats)))
+        .Set("Switches", Switches);
+}
+
+TJson EventJson(const TRunEvent& Event) {
+    return TJson::Object()
+        .Set("Time", LocalTimeText(Event.Time))
+        .Set("RunTime", Event.RunSecs ? TJson(SecsToStr(*Event.RunSecs, sfFull)) : TJson())
+        .Set("Cycles", Event.CyclesDone)
+        .Set("Event", EventName(Event.Kind))
+        .Set("Relay", Event.Relay)
+        .Set("Detail", Event.Detail);
+}
+
+// A name that reaches no further than the report's own folder.
+bool PlainFileName(const std::string& Name) {
+    return !Name.empty() && Name != "." && Name != ".." &&
+           Name.find_first_of("/\\:") == std::string::npos;
+}
+
+bool Sha256Text(const std::string& Text) {
+    return Text.size() == 64 && Text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string CheckFile(const std::filesystem::path& Folder, const TJson& File, bool& Unchanged) {
+    const TJson* Name = File.Find("Name");
+    const TJson* Bytes = File.Find("Bytes");
+    const TJson* Sha256 = File.Find("SHA-256");
+    if (Name == nullptr || Name->Kind() != TJson::jkString || !PlainFileName(Name->AsString()) ||
+        Bytes == nullptr || Bytes->Kind() != TJson::jkNumber || !(Bytes->AsNumber() >= 0) ||
+        Bytes->AsNumber() != std::floor(Bytes->AsNumber()) || Sha256 == nullptr ||
+        Sha256->Kind() != TJson::jkString || !Sha256Text(Sha256->AsString())) {
+        Unchanged = false;
+        return "A file entry without a plain name, a size and a SHA-256: not checked";
+    }
+    const std::string& Text = Name->AsString();
+    const std::filesystem::path Path = Folder / Text;
+    const auto Reported = static_cast<uint64_t>(Bytes->AsNumber());
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(Path, Error)) {
+        Unchanged = false;
+        return Text + ": MISSING";
+    }
+    const uint64_t Size = std::filesystem::file_size(Path, Error);
+    if (Error || Size < Reported) {
+        Unchanged = false;
+        return Text + ": CHANGED (" + std::to_string(Size) + " bytes, the report says " +
+               std::to_string(Reported) + ")";
+    }
+    const std::optional<TFileDigest> Digest = FileDigest(Path.string(), Reported);
+    if (!Digest) {
+        Unchanged = false;
+        return Text + ": cannot be read";
+    }
+    if (Digest->Sha256 != Sha256->AsString()) {
+        Unchanged = false;
+        return Text + ": CHANGED";
+    }
+    if (Size > Reported) {
+        return Text + ": unchanged, " + std::to_string(Size - Reported) +
+               " bytes of later rows after it";
+    }
+    return Text + ": unchanged";
+}
+
+}  // namespace
+
+const char* RunEndingText(TRunEnding Ending) {
+    switch (Ending) {
+        case rnByTime:
+            return "Ended by its overall time";
+        case rnByOperator:
+            return "Ended by the operator";
+        case rnByOperatorWhileHalted:
+            return "Ended by the operator while halted";
+    }
+    return "";
+}
+
+double LowMargin(const TPData& Relay, const TReadingStats& Stats) {
+    return Stats.Min - (Relay.TarV - Relay.TolV);
+}
+
+double HighMargin(const TPData& Relay, const TReadingStats& Stats) {
+    return (Relay.TarV + Relay.TolV) - Stats.Max;
+}
+
+TJson ReportJson(const TRunReport& Report) {
+    TJson Relays = TJson::Array();
+    for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
+        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Stats[i], Report.Switches[i]));
+    }
+    TJson Events = TJson::Array();
+    for (const TRunEvent& Event : Report.Events) {
+        Events.Add(EventJson(Event));
+    }
+    TJson Files = TJson::Array();
+    for (const TReportedFile& File : Report.Files) {
+        Files.Add(TJson::Object()
+                      .Set("Kind", File.Kind)
+                      .Set("Name", File.Name)
+                      .Set("Bytes", static_cast<double>(File.Bytes))
+                      .Set("SHA-256", File.Sha256));
+    }
+    const auto RunSecs = static_cast<int32_t>(std::floor(Report.RunSecs));
+    return TJson::Object()
+        .Set("Format", kReportFormat)
+        .Set("Version", kReportVersion)
+        .Set("Program", Report.Program)
+        .Set("Devices", Report.Devices)
+        .Set("Customer", Report.Plan.CustomerStr)
+        .Set("Reference", Report.Plan.RefNumStr)
+        .Set("Plan", PlanJson(Report.Plan))
+        .Set("Started", LocalTimeText(Report.Started))
+        .Set("Ended", LocalTimeText(Report.Ended))
+        .Set("RunTime", SecsToStr(RunSecs, sfFull))
+        .Set("RunSecs", Report.RunSecs)
+        .Set("Cycles", Report.CyclesDone)
+        .Set("HowEnded", RunEndingText(Report.Ending))
+        .Set("Relays", std::move(Relays))
+        .Set("Events", std::move(Events))
+        .Set("Files", std::move(Files));
+}
+
+TReportCheck CheckReport(const std::string& Path) {
+    TReportCheck Check;
+    std::ifstream In(Path, std::ios::binary);
+    if (!In) {
+        Check.Fault = "cannot be read";
+        return Check;
+    }
+    const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    std::string Error;
+    const std::optional<TJson> Json = TJson::Parse(Text, Error);
+    const TJson* Format = Json ? Json->Find("Format") : nullptr;
+    const TJson* Version = Json ? Json->Find("Version") : nullptr;
+    const TJson* Files = Json ? Json->Find("Files") : nullptr;
+    if (!Json) {
+        Check.Fault = Error;
+    } else if (Format == nullptr || Format->Kind() != TJson::jkString ||
+               Format->AsString() != kReportFormat) {
+        Check.Fault = "not a run report";
+    } else if (Version == nullptr || Version->Kind() != TJson::jkNumber ||
+               Version->AsNumber() != kReportVersion) {
+        Check.Fault = "a run report of another version than " + std::to_string(kReportVersion);
+    } else if (Files == nullptr || Files->Kind() != TJson::jkArray || Files->Items().empty()) {
+        Check.Fault = "a run report without its files";
+    }
+    if (!Check.Fault.empty()) {
+        return Check;
+    }
+    const std::filesystem::path Folder = std::filesystem::path(Path).parent_path();
+    Check.Unchanged = true;
+    for (const TJson& File : Files->Items()) {
+        Check.Lines.push_back(CheckFile(Folder, File, Check.Unchanged));
+    }
+    return Check;
+}
+
+}  // namespace quillon

@@ -1,0 +1,105 @@
+#include "run/RunReport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/Sha256.h"
+#include "tests/common/ScratchFiles.h"
+
+namespace quillon {
+namespace {
+
+// A report in a folder of its own that names two data files beside it.
+class CheckReportTest : public testing::Test {
+  protected:
+    CheckReportTest() {
+        testkit::WriteWholeFile(Folder / "Log 2026.12.16.csv", "\"Date\"\r\n12/16/2026\r\n");
+        testkit::WriteWholeFile(Folder / "Events 2026.12.16.csv", "\"Date\"\r\n");
+        for (const char* name : {"Log 2026.12.16.csv", "Events 2026.12.16.csv"}) {
+            const std::optional<TFileDigest> digest = FileDigest(Folder / name);
+            Report.Files.push_back({"Log", name, digest->Bytes, digest->Sha256});
+        }
+    }
+    TReportCheck Check() {
+        testkit::WriteWholeFile(ReportPath, ReportJson(Report).Text());
+        return CheckReport(ReportPath);
+    }
+
+    testkit::TScratchFolder Folder;
+    const std::string ReportPath = Folder / "Report 2026.12.16 10.00.00.json";
+    TRunReport Report;
+};
+
+TEST_F(CheckReportTest, SaysOfEachFileWhetherItStillHoldsWhatTheReportSays) {
+    const struct {
+        const char* what;
+        std::function<void(const testkit::TScratchFolder&)> change;
+        bool unchanged;
+        const char* logLine;
+    } cases[] = {
+        {"as written", [](const auto&) {}, true, "Log 2026.12.16.csv: unchanged"},
+        {"rows added",
+         [](const auto& folder) {
+             std::ofstream(folder / "Log 2026.12.16.csv", std::ios::app) << "12/17/2026\r\n";
+         },
+         true, "Log 2026.12.16.csv: unchanged, 12 bytes of later rows after it"},
+        {"one byte changed",
+         [](const auto& folder) {
+             testkit::WriteWholeFile(folder / "Log 2026.12.16.csv", "\"Date\"\r\n12/16/2027\r\n");
+         },
+         false, "Log 2026.12.16.csv: CHANGED"},
+        {"cut shorter",
+         [](const auto& folder) {
+             testkit::WriteWholeFile(folder / "Log 2026.12.16.csv", "\"Date\"\r\n");
+         },
+         false, "Log 2026.12.16.csv: CHANGED (8 bytes, the report says 20)"},
+        {"removed",
+         [](const auto& folder) { std::filesystem::remove(folder / "Log 2026.12.16.csv"); }, false,
+         "Log 2026.12.16.csv: MISSING"},
+    };
+    for (const auto& c : cases) {
+        testkit::WriteWholeFile(Folder / "Log 2026.12.16.csv", "\"Date\"\r\n12/16/2026\r\n");
+        c.change(Folder);
+        const TReportCheck check = Check();
+        EXPECT_EQ(check.Fault, "") << c.what;
+        EXPECT_EQ(check.Unchanged, c.unchanged) << c.what;
+        EXPECT_EQ(check.Lines,
+                  (std::vector<std::string>{c.logLine, "Events 2026.12.16.csv: unchanged"}))
+            << c.what;
+    }
+}
+
+TEST_F(CheckReportTest, ANameReachingOutOfTheFolderIsNotFollowed) {
+    testkit::WriteWholeFile(Folder / "x.csv", "\"Date\"\r\n");
+    Report.Files[1].Name =
+        "../" + std::filesystem::path(Folder.Path()).filename().string() + "/Events 2026.12.16.csv";
+    const TReportCheck check = Check();
+    EXPECT_FALSE(check.Unchanged);
+    EXPECT_EQ(check.Lines.at(1),
+              "A file entry without a plain name, a size and a SHA-256: not checked");
+}
+
+TEST_F(CheckReportTest, ATextThatIsNoReportIsRefused) {
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"{\"Format\": \"Quillon 6 plan\", \"Version\": 1}", "not a run report"},
+        {"{\"Format\": \"Quillon 6 run report\", \"Version\": 2, \"Files\": []}",
+         "a run report of another version than 1"},
+        {"{\"Format\": \"Quillon 6 run report\", \"Version\": 1, \"Files\": []}",
+         "a run report without its files"},
+    };
+    for (const auto& c : cases) {
+        testkit::WriteWholeFile(ReportPath, c.text);
+        const TReportCheck check = CheckReport(ReportPath);
+        EXPECT_EQ(check.Fault, c.fault);
+        EXPECT_FALSE(check.Unchanged);
+    }
+    EXPECT_EQ(CheckReport(Folder / "none.json").Fault, "cannot be read");
+}
+
+}  // namespace
+}  // namespace quillon
