@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "app/AboutBox.h"
+#include "app/ProgramVersion.h"
+#include "app/ReportPdf.h"
 #include "platform/Exceptions.h"
 #include "support/TheseUtils.h"
 #include "ui/RunStatus.h"
@@ -36,7 +38,8 @@ TMainForm::TMainForm(TMainFormServices services)
                    [this](std::function<void()> call) {
                        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
                    },
-                   Services_.OpenCsvFile},
+                   Services_.OpenCsvFile, nullptr,
+                   std::string("Vandrel Quillon 6 ") + kProgramVersion, WriteReportPdf},
                *this),
       CorrectDragTime_(
           Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })) {

@@ -17,7 +17,8 @@ std::string ExitCodesHelp() {
            "  3  another copy of the program is running\n"
            "  4  bad input: an argument, a plan or plan file, a file that cannot be read or "
            "written\n"
-           "  5  the device library or a board was not found\n";
+           "  5  the device library or a board was not found\n"
+           "  6  report verify: a file the report names has changed or is missing\n";
 }
 
 }  // namespace quillon

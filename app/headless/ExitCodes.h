@@ -14,6 +14,7 @@ enum TExitCode : int {
     exAlreadyRunning = 3,
     exBadInput = 4,
     exNoDevice = 5,
+    exReportChanged = 6,
 };
 
 // A run that ran: ended by its time, by the operator (Ctrl-C, SIGTERM), or by a halt.

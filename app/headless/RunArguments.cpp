@@ -1,5 +1,6 @@
 #include "app/headless/RunArguments.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/headless/ExitCodes.h"
@@ -9,6 +10,7 @@ namespace quillon {
 namespace {
 
 constexpr const char* kSeeHelp = " (quillon-run --help lists them)";
+constexpr const char* kCommands = "start, status, plan export, plan import or report verify";
 
 // The start options that take a value, and where it goes.
 using TValueSlot = std::optional<std::string> TRunRequest::*;
@@ -129,18 +131,30 @@ void ReadStatus(TOptionReader& Options, TArgumentsRead& Read) {
     }
 }
 
-void ReadPlan(const std::vector<std::string>& Args, TArgumentsRead& Read) {
-    if (Args.size() < 2 || (Args[1] != "export" && Args[1] != "import")) {
-        Read.Error = "plan: export FILE or import FILE";
+// A command of two words and a file: "plan export FILE", "report verify FILE".
+struct TFileCommand {
+    const char* Word;
+    TRunCommand Command;
+};
+
+void ReadFileCommand(const std::vector<std::string>& Args, std::vector<TFileCommand> Commands,
+                     const char* Usage, TArgumentsRead& Read) {
+    const auto Found = std::find_if(Commands.begin(), Commands.end(), [&](const TFileCommand& C) {
+        return Args.size() >= 2 && Args[1] == C.Word;
+    });
+    if (Found == Commands.end()) {
+        Read.Error = Args[0] + ": " + Usage;
         return;
     }
-    Read.Request.Command = Args[1] == "export" ? rcPlanExport : rcPlanImport;
+    Read.Request.Command = Found->Command;
+    const std::string Named = Args[0] + " " + Args[1];
     if (Args.size() < 3 || Args[2].empty()) {
-        Read.Error = "plan " + Args[1] + " needs the plan file's name";
+        Read.Error =
+            Named + " needs the " + (Args[0] == "plan" ? "plan" : "report") + " file's name";
     } else if (Args[2].rfind("--", 0) == 0) {
-        Read.Error = "plan " + Args[1] + ": unknown option " + Args[2] + kSeeHelp;
+        Read.Error = Named + ": unknown option " + Args[2] + kSeeHelp;
     } else if (Args.size() > 3) {
-        Read.Error = "plan " + Args[1] + " takes one file, not also " + Args[3];
+        Read.Error = Named + " takes one file, not also " + Args[3];
     } else {
         Read.Request.File = Args[2];
     }
@@ -156,8 +170,7 @@ TArgumentsRead ReadRunArguments(const std::vector<std::string>& Args) {
         }
     }
     if (Args.empty()) {
-        Read.Error =
-            "no command: start, status, plan export or plan import" + std::string(kSeeHelp);
+        Read.Error = "no command: " + std::string(kCommands) + std::string(kSeeHelp);
         return Read;
     }
     const std::string& Command = Args[0];
@@ -175,10 +188,12 @@ TArgumentsRead ReadRunArguments(const std::vector<std::string>& Args) {
             ReadStatus(Options, Read);
         }
     } else if (Command == "plan") {
-        ReadPlan(Args, Read);
+        ReadFileCommand(Args, {{"export", rcPlanExport}, {"import", rcPlanImport}},
+                        "export FILE or import FILE", Read);
+    } else if (Command == "report") {
+        ReadFileCommand(Args, {{"verify", rcReportVerify}}, "verify FILE", Read);
     } else {
-        Read.Error =
-            "unknown command " + Command + ": start, status, plan export or plan import" + kSeeHelp;
+        Read.Error = "unknown command " + Command + ": " + kCommands + kSeeHelp;
     }
     return Read;
 }
@@ -216,6 +231,10 @@ std::string RunHelpText() {
            "  plan export FILE         Writes the stored plan to a plan file (JSON).\n"
            "  plan import FILE         Checks a plan file as the window's fields would and "
            "stores its plan.\n"
+           "  report verify FILE       Checks that the files a run report (JSON) names still "
+           "hold what it says,\n"
+           "                           by their SHA-256; rows added after the report do not "
+           "count.\n"
            "\n"
            "Ctrl-C or SIGTERM ends a run as End does: the relays are opened one a second, the "
            "last row and\nevent are written, then the program ends.\n"

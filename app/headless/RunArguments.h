@@ -6,7 +6,15 @@
 
 namespace quillon {
 
-enum TRunCommand : uint8_t { rcHelp, rcVersion, rcStart, rcStatus, rcPlanExport, rcPlanImport };
+enum TRunCommand : uint8_t {
+    rcHelp,
+    rcVersion,
+    rcStart,
+    rcStatus,
+    rcPlanExport,
+    rcPlanImport,
+    rcReportVerify
+};
 
 // What a halt does to a run without a window: end it once the relays are open, or hold it
 // until it is told to go on.
@@ -29,7 +37,7 @@ struct TRunRequest {
     bool Discard = false;
     // start, status: JSON lines on standard output.
     bool Json = false;
-    // plan export, plan import: the plan file.
+    // plan export, plan import: the plan file; report verify: the report.
     std::string File;
 };
 

@@ -52,6 +52,8 @@ class TRunDriver final : private TRunWindow, private TRunWatch {
     // One line on how the run ended, for standard error.
     const std::string& EndText() const { return EndText_; }
 
+    // Waits until the files have handled every row posted so far; false after Wait.
+    bool WaitWritten(std::chrono::milliseconds Wait) { return Session_.WaitWritten(Wait); }
     // Ends the session: the rows still queued are written. What could not be, when any.
     std::optional<std::string> Close(const std::string& Reason) { return Session_.Close(Reason); }
 

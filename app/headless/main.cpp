@@ -1,5 +1,6 @@
 // quillon-run: the bench's runs without a window, from a terminal, a script or a service.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
+#include "app/ReportPdf.h"
 #include "app/headless/ConsoleLines.h"
 #include "app/headless/ConsoleWriter.h"
 #include "app/headless/RunArguments.h"
@@ -29,6 +31,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/Sleeper.h"
+#include "run/RunReport.h"
 #include "ui/PlanFile.h"
 #include "ui/RunStatus.h"
 
@@ -41,6 +44,9 @@ namespace {
 // next to the cycle tick's own.
 constexpr int kStatusLineCheckMs = 250;
 constexpr int kQuietCheckMs = 1000;
+
+// How long an ended run waits for its report before the program's end writes what is left.
+constexpr std::chrono::seconds kReportWait{10};
 
 int Fail(TExitCode Code, const std::string& Text) {
     std::cerr << "quillon-run: " << Text << '\n';
@@ -101,6 +107,21 @@ std::optional<int> ReadPlanFileOnto(const std::string& File, TTestPlan& Plan) {
         return Fail(exBadInput, File + ": " + Read.Rejected);
     }
     return std::nullopt;
+}
+
+int VerifyReport(const std::string& File) {
+    const TReportCheck Check = CheckReport(File);
+    if (!Check.Fault.empty()) {
+        return Fail(exBadInput, File + ": " + Check.Fault);
+    }
+    for (const std::string& Line : Check.Lines) {
+        std::cout << Line << '\n';
+    }
+    if (!Check.Unchanged) {
+        return Fail(exReportChanged, File + ": a file it names has changed or is missing");
+    }
+    std::cout << "Every file holds what the report says.\n";
+    return 0;
 }
 
 int Status(TPlace& Place, bool Json) {
@@ -237,17 +258,19 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     TConsoleWriter Console(std::cout, std::cerr);
     // Calls the writer's thread hands over run here, on the loop's thread.
     QObject Calls;
-    TRunDriver Driver(TBenchSessionServices{*Devices.Library, Counter, Clock, *Place.Registry,
-                                            MakeQtTimer, Place.WorkingFolder, Place.JournalPath,
-                                            [Locale = QLocale::system()](const TLocalTime& Time) {
-                                                return LogDateText(Locale, Time.Year, Time.Month,
-                                                                   Time.Day);
-                                            },
-                                            [&Calls](std::function<void()> Call) {
-                                                QMetaObject::invokeMethod(&Calls, std::move(Call),
-                                                                          Qt::QueuedConnection);
-                                            }},
-                      Options, Console);
+    TRunDriver Driver(
+        TBenchSessionServices{
+            *Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer, Place.WorkingFolder,
+            Place.JournalPath,
+            [Locale = QLocale::system()](const TLocalTime& Time) {
+                return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
+            },
+            [&Calls](std::function<void()> Call) {
+                QMetaObject::invokeMethod(&Calls, std::move(Call), Qt::QueuedConnection);
+            },
+            CreateCsvFile, nullptr,
+            std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)", WriteReportPdf},
+        Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
@@ -257,6 +280,11 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     std::optional<TExitCode> Refused =
         Request.Resume ? Driver.Resume(*Journal->Journal) : Driver.Start(Plan);
     const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
+    if (!Refused) {
+        // The run's report is made once its last rows are in; its event tells where it is.
+        Driver.WaitWritten(kReportWait);
+        QCoreApplication::processEvents();
+    }
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);
     }
@@ -283,10 +311,26 @@ int main(int argc, char** argv) {
         std::cout << "quillon-run " << kProgramVersion << '\n';
         return 0;
     }
+    if (Request.Command == rcReportVerify) {
+        return VerifyReport(Request.File);
+    }
     // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up to
     // a whole millisecond, which makes the 15 ms tick late by up to one.
     qputenv("QT_NO_GLIB", "1");
-    QCoreApplication App(argc, argv);
+    // A run's report is drawn with the application's fonts, so a run needs Qt's GUI, without a
+    // display: off screen on Linux; Windows draws without one anyway.
+    std::unique_ptr<QCoreApplication> Application;
+    if (Request.Command == rcStart) {
+#ifndef _WIN32
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+#endif
+        Application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        Application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& App = *Application;
     App.setApplicationName(QStringLiteral("Quillon_6"));
     TPlace Place;
     try {

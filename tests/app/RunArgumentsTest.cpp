@@ -41,6 +41,9 @@ TEST(RunArguments, EachCommandIsKnownByItsWords) {
         {{"status", "--json"}, rcStatus, ""},
         {{"plan", "export", "a b.json"}, rcPlanExport, "a b.json"},
         {{"plan", "import", "-"}, rcPlanImport, "-"},
+        {{"report", "verify", "Report 2026.12.16 10.00.00.json"},
+         rcReportVerify,
+         "Report 2026.12.16 10.00.00.json"},
         {{"--version"}, rcVersion, ""},
         {{"start", "--cycle", "1", "--help"}, rcHelp, ""},
         {{"-h"}, rcHelp, ""},
@@ -59,11 +62,11 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
         const char* error;
     } cases[] = {
         {{},
-         "no command: start, status, plan export or plan import (quillon-run --help lists "
-         "them)"},
-        {{"run"},
-         "unknown command run: start, status, plan export or plan import (quillon-run "
+         "no command: start, status, plan export, plan import or report verify (quillon-run "
          "--help lists them)"},
+        {{"run"},
+         "unknown command run: start, status, plan export, plan import or report verify "
+         "(quillon-run --help lists them)"},
         {{"--version", "start"}, "--version takes nothing more, not start"},
         {{"start", "--cycles", "1"},
          "start: unknown option --cycles (quillon-run --help lists "
@@ -90,6 +93,8 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
          "plan import: unknown option --json (quillon-run --help "
          "lists them)"},
         {{"plan", "import", "a", "b"}, "plan import takes one file, not also b"},
+        {{"report", "check", "r.json"}, "report: verify FILE"},
+        {{"report", "verify"}, "report verify needs the report file's name"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadRunArguments(c.args).Error, c.error);
@@ -101,7 +106,8 @@ TEST(RunArguments, TheHelpListsEveryOptionAndExitCode) {
     for (const char* word :
          {"--plan FILE", "--cycle H:MM:SS", "--overall H:MM:SS", "--log-every N", "--relays N",
           "--customer TEXT", "--reference TEXT", "--on-halt end|wait", "--resume", "--discard",
-          "--json", "status [--json]", "plan export FILE", "plan import FILE", "SIGUSR1"}) {
+          "--json", "status [--json]", "plan export FILE", "plan import FILE", "report verify FILE",
+          "SIGUSR1"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     for (int code = exEndedByTime; code <= exNoDevice; ++code) {

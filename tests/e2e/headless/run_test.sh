@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # quillon-run with no display at all, on the simulated bench: a plan exported, edited and
-# imported, then run to its time; a run ended by Ctrl-C opens its relays first; a halt from a
+# imported, then run to its time and its report checked; a run ended by Ctrl-C opens its relays first; a halt from a
 # supply out of its limits ends the run; a second copy and bad input are refused.
 set -euo pipefail
 program="$1"
@@ -33,13 +33,37 @@ expect_exit 0 "$program" plan import edited.json 2>"$E2E_DIR/err"
 
 # To its time, with a line per row and event as standard output is no terminal.
 expect_exit 0 "$program" start --overall 0:00:10 >"$E2E_DIR/out" 2>"$E2E_DIR/err"
-[[ "$(events)" == "Started|Ended by time" ]] || e2e_fail "the events say $(events)"
+[[ "$(events)" == "Started|Ended by time|Report written" ]] || e2e_fail "the events say $(events)"
 rows="$(e2e_rows Log | wc -l)"
 ((rows >= 2)) || e2e_fail "$rows log rows"
 [[ "$(grep -c ' left ' "$E2E_DIR/out")" == "$rows" ]] || e2e_fail "not a line per row: $(cat "$E2E_DIR/out")"
 grep -q 'Ended by time: Overall time 0:00:10' "$E2E_DIR/out" || e2e_fail "no end told: $(cat "$E2E_DIR/out")"
 e2e_rows Log | head -n1 | grep -q '"ACME"' || e2e_fail "the imported plan's customer is not logged"
 [[ ! -f "$journal" ]] || e2e_fail "a run ended by time left its journal"
+
+# Its report: the PDF's text holds each relay's row, its first page is drawn, and verify finds
+# the files as the report says until one byte of the log changes.
+report=(Report\ *.json)
+[[ -f "${report[0]}" && -f "${report[0]%.json}.pdf" ]] || e2e_fail "no report: $(ls)"
+grep -q "Report written: .*${report[0]}" "$E2E_DIR/out" || e2e_fail "the report's place not told: $(cat "$E2E_DIR/out")"
+pdftotext -layout "${report[0]%.json}.pdf" "$E2E_DIR/report.txt"
+for relay in PS1 PS2; do
+    grep -qE "^ *$relay +[0-9]+ +[0-9.]+ ?V +[0-9.]+ ?V" "$E2E_DIR/report.txt" ||
+        e2e_fail "no results row of $relay: $(cat "$E2E_DIR/report.txt")"
+done
+grep -q 'Ended by its overall time' "$E2E_DIR/report.txt" || e2e_fail "the report says not how the run ended"
+pdftoppm -r 50 -png -f 1 -l 1 "${report[0]%.json}.pdf" "$E2E_DIR/page"
+colours="$(identify -format '%k' "$E2E_DIR"/page*.png)"
+((colours > 20)) || e2e_fail "the report's first page has $colours colours"
+expect_exit 0 "$program" report verify "${report[0]}" >"$E2E_DIR/verify" 2>"$E2E_DIR/err"
+grep -qx 'Log [0-9.]*\.csv: unchanged' "$E2E_DIR/verify" || e2e_fail "verify said: $(cat "$E2E_DIR/verify")"
+log=(Log\ *.csv)
+# The last row's last digit, made another.
+at=$(($(stat -c %s "${log[0]}") - 3))
+[[ "$(tail -c 3 "${log[0]}" | head -c 1)" == 9 ]] && digit=8 || digit=9
+printf '%s' "$digit" | dd of="${log[0]}" bs=1 seek="$at" conv=notrunc status=none
+expect_exit 6 "$program" report verify "${report[0]}" >"$E2E_DIR/verify" 2>"$E2E_DIR/err"
+grep -qx 'Log [0-9.]*\.csv: CHANGED' "$E2E_DIR/verify" || e2e_fail "verify said: $(cat "$E2E_DIR/verify")"
 
 # Ctrl-C just after a row, when both relays are closed: they are opened one a second before the
 # program ends; a second Ctrl-C meanwhile is told to wait. A second copy is refused meanwhile.
@@ -57,7 +81,8 @@ grep -q 'another copy' "$E2E_DIR/err3" || e2e_fail "no word of the other copy: $
 got=0
 wait "$pid" || got=$?
 [[ "$got" == 1 ]] || e2e_fail "Ctrl-C ended the run with $got"
-[[ "$(events)" == "Started|Relays opened|Ended by operator" ]] || e2e_fail "the events say $(events)"
+[[ "$(events)" == "Started|Relays opened|Ended by operator|Report written" ]] ||
+    e2e_fail "the events say $(events)"
 e2e_rows Events | grep -q '0xFC (PS1, PS2 closed) to 0xFF (all open)' ||
     e2e_fail "the relays were not opened: $(e2e_rows Events)"
 grep -q 'still being opened' "$E2E_DIR/err" || e2e_fail "the second Ctrl-C was not told: $(cat "$E2E_DIR/err")"
@@ -77,4 +102,4 @@ grep -q 'Halted: PS2, expected 5V, got 4.5V' "$E2E_DIR/err" || e2e_fail "no halt
 expect_exit 4 "$program" start --cycle soon 2>"$E2E_DIR/err"
 grep -qx 'quillon-run: --cycle "soon": not a time as h:mm:ss' "$E2E_DIR/err" ||
     e2e_fail "bad input told as: $(cat "$E2E_DIR/err")"
-echo "headless run: 4 passed, 0 failed"
+echo "headless run: 5 passed, 0 failed"
