@@ -1,0 +1,119 @@
+// The run report at the end of a 100-hour run of eight relays, on the writer's thread: the
+// run's files hashed (a log and a statistics row every 10 s cycle, over five days' files, and
+// 300 events), the JSON written and the PDF drawn, in a folder on the temp disk.
+#include <benchmark/benchmark.h>
+
+#include "app/ReportPdf.h"
+#include "run/CsvLog.h"
+#include "run/EventLog.h"
+#include "run/ReportFile.h"
+#include "run/StatsLog.h"
+#include "tests/common/ScratchFiles.h"
+
+namespace quillon {
+namespace {
+
+constexpr int32_t kCycleSecs = 10;
+constexpr int32_t kRunSecs = 100 * 3600;
+constexpr int32_t kEvents = 300;
+
+TLocalTime At(int32_t RunSecs) {
+    const int32_t Secs = 6 * 3600 + RunSecs;  // started 06:00 on 14 Dec
+    return TLocalTime{2026, 12, 14 + Secs / 86400, Secs / 3600 % 24, Secs / 60 % 60, Secs % 60, 0};
+}
+
+// The run's files and its report as the session hands it over.
+struct TLongRun {
+    testkit::TScratchFolder Folder;
+    std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
+    std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Folder.Path());
+    std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Folder.Path());
+    TRunReport Report;
+
+    TLongRun() {
+        TTestPlan& Plan = Report.Plan;
+        Plan.PSMAX = 8;
+        Plan.ApplyRelayCount(8);
+        Plan.CustomerStr = "Bench 4";
+        Plan.RefNumStr = "R-2026-117";
+        TLogRow Row;
+        Row.PSCount = 8;
+        Row.RelayOut = 0;
+        Row.Readings.fill(5.01);
+        Row.TarV.fill(5);
+        Row.CountdownTotalSecs = kRunSecs;
+        TRelayStats Interval;
+        for (TReadingStats& Relay : Interval) {
+            for (int k = 0; k < 600; ++k) {
+                Relay.Add(5 + 0.001 * (k % 7));
+            }
+        }
+        for (int32_t Secs = 5; Secs < kRunSecs; Secs += kCycleSecs) {
+            Row.Time = At(Secs);
+            Row.OverallLeftSecs = kRunSecs - Secs;
+            Log->Append(Row.Time, LogRowLine(Row, "12/14/2026"));
+            Stats->Append(Row.Time, StatsRowLine(Row.Time, "12/14/2026", Secs, 8, Interval));
+        }
+        for (int32_t k = 0; k < kEvents; ++k) {
+            const int32_t Secs = k * (kRunSecs / kEvents);
+            TRunEvent Event{At(Secs),
+                            Secs,
+                            Secs / kCycleSecs,
+                            k % 2 == 0 ? reHalted : reResumed,
+                            k % 2 == 0 ? "PS3" : "",
+                            k % 2 == 0 ? "PS3, expected 5V, got 4.5V, limits 4.9V to 5.1V"
+                                       : "Run time kept, the cycle starts again"};
+            Events->Append(Event.Time, EventRowLine(Event, "12/14/2026"));
+            Report.Events.push_back(Event);
+        }
+        for (int32_t i = 0; i < 8; ++i) {
+            for (int k = 0; k < 1000; ++k) {
+                Report.Stats[i].Add(5 + 0.001 * (k % 7));
+            }
+            Report.Stats[i].Count = int64_t{kRunSecs} * 1000 / 15;
+            Report.Switches[i] = 2 * (kRunSecs / kCycleSecs);
+        }
+        Report.Program = "Vandrel Quillon 6";
+        Report.Devices = "Detected: Relays @ 0, A/D @ 1";
+        Report.Started = At(0);
+        Report.Ended = At(kRunSecs);
+        Report.RunSecs = kRunSecs;
+        Report.CyclesDone = kRunSecs / kCycleSecs;
+    }
+};
+
+// The whole report: the files hashed, the JSON and the PDF written.
+void BM_RunReport(benchmark::State& State) {
+    TLongRun Run;
+    TReportFile Reports(Run.Folder.Path(), TRunDataFiles{*Run.Log, *Run.Events, *Run.Stats},
+                        WriteReportPdf);
+    for (auto _ : State) {
+        Reports.Hand(Run.Report);
+        const TRowOutcome Outcome = Reports.Append(Run.Report.Ended, "");
+        if (!Outcome.Written) {
+            State.SkipWithError(Outcome.Report ? Outcome.Report->Detail.c_str() : "not written");
+        }
+    }
+    uint64_t Bytes = 0;
+    for (const TDailyCsvFile* File : {Run.Log.get(), Run.Events.get(), Run.Stats.get()}) {
+        for (const std::string& Path : File->Used()) {
+            Bytes += std::filesystem::file_size(Path);
+        }
+    }
+    State.counters["hashed_MB"] = static_cast<double>(Bytes) / 1e6;
+}
+BENCHMARK(BM_RunReport)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The PDF alone, its 300 events on several pages.
+void BM_RunReportPdf(benchmark::State& State) {
+    TLongRun Run;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(WriteReportPdf(Run.Report, Run.Folder / "report.pdf"));
+    }
+    State.counters["pdf_KB"] =
+        static_cast<double>(std::filesystem::file_size(Run.Folder / "report.pdf")) / 1e3;
+}
+BENCHMARK(BM_RunReportPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace quillon
