@@ -187,12 +187,12 @@ void DrawResults(TPageWriter& Page, const TRunReport& Report) {
              Shares, rsHeader);
     for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
         const TPData& Relay = Report.Plan.Plan[i];
-        const TReadingStats& Stats = Report.Stats[i];
+        const TReadingStats& Stats = Report.Tally.Stats[i];
         const bool Any = Stats.Count > 0;
         Page.Row(
             {Relay.Name, std::to_string(Stats.Count), Any ? Volts(Stats.Min) : "",
              Any ? Volts(Stats.Max) : "", Any ? Volts(Stats.Mean) : "",
-             Any ? Volts(Stats.StdDev(), 4) : "", std::to_string(Report.Switches[i]),
+             Any ? Volts(Stats.StdDev(), 4) : "", std::to_string(Report.Tally.Switches[i]),
              Any ? Volts(LowMargin(Relay, Stats)) : "", Any ? Volts(HighMargin(Relay, Stats)) : ""},
             Shares);
     }
@@ -200,13 +200,13 @@ void DrawResults(TPageWriter& Page, const TRunReport& Report) {
 
 void DrawEvents(TPageWriter& Page, const TRunReport& Report) {
     Page.Heading("Events");
-    if (Report.Events.empty()) {
+    if (Report.Tally.Events.empty()) {
         Page.Row({"No halt, pause or error during the run."}, {1.0});
         return;
     }
     const std::vector<double> Shares = {0.2, 0.1, 0.15, 0.07, 0.48};
     Page.Row({"Time", "Run time", "Event", "Relay", "Detail"}, Shares, rsHeader);
-    for (const TRunEvent& Event : Report.Events) {
+    for (const TRunEvent& Event : Report.Tally.Events) {
         Page.Row({LocalTimeText(Event.Time), RunTime(Event.RunSecs), EventName(Event.Kind),
                   Event.Relay, Event.Detail},
                  Shares);

@@ -1,6 +1,7 @@
 // The cost of one run journal update: on the writer's thread, the journal of an eight-relay
-// run completed with the files' names and put in place of the last one (written beside it
-// and renamed over it), in a folder on the temp disk; on the tick, the journal's text.
+// run made into its text, completed with the files' names and put in place of the last one
+// (written beside it and renamed over it), in a folder on the temp disk; on the tick, the
+// journal taken from the run, with a tally of 20 events.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "run/EventLog.h"
 #include "run/JournalFile.h"
 #include "run/RunJournal.h"
+#include "run/StatsLog.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {
@@ -21,7 +23,8 @@ void BM_JournalWrite(benchmark::State& State) {
     const testkit::TScratchFolder Folder;
     const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
     const std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Folder.Path());
-    TJournalFile Journal(Folder / "run-journal.json", *Log, *Events);
+    const std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Folder.Path());
+    TJournalFile Journal(Folder / "run-journal.json", TRunDataFiles{*Log, *Events, *Stats});
     TTestPlan Plan;
     Plan.PSMAX = 8;
     Plan.ApplyRelayCount(8);
@@ -34,7 +37,8 @@ void BM_JournalWrite(benchmark::State& State) {
     std::vector<double> Micros;
     for (auto _ : State) {
         const auto Start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Journal.Append(Now, JournalText(JournalOf(Plan, Run, 0xF0, Now))));
+        Journal.Hand(JournalOf(Plan, Run, 0xF0, Now));
+        benchmark::DoNotOptimize(Journal.Append(Now, "journal"));
         Micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
                 .count());
@@ -46,19 +50,26 @@ void BM_JournalWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_JournalWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The part the tick pays, at a relay switch or a log row: the journal made into its text.
-void BM_JournalText(benchmark::State& State) {
+// The part the tick pays, at a relay switch or a log row: the journal taken from the run.
+void BM_JournalOnTheTick(benchmark::State& State) {
     TTestPlan Plan;
     Plan.PSMAX = 8;
     Plan.ApplyRelayCount(8);
     TRunState Run;
     Run.OverallSecs = 133923.515625;
     const TLocalTime Now{2026, 12, 16, 9, 5, 7, 0};
+    TTallyState Tally;
+    for (int k = 0; k < 20; ++k) {
+        Tally.Events.push_back(TRunEvent{Now, k * 600, k * 5, reHalted, "PS3",
+                                         "PS3, expected 5V, got 4.5V, limits 4.9V to 5.1V"});
+    }
     for (auto _ : State) {
-        benchmark::DoNotOptimize(JournalText(JournalOf(Plan, Run, 0xF0, Now)));
+        TRunJournal Journal = JournalOf(Plan, Run, 0xF0, Now);
+        Journal.Tally = Tally;
+        benchmark::DoNotOptimize(Journal);
     }
 }
-BENCHMARK(BM_JournalText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JournalOnTheTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillon

@@ -64,14 +64,14 @@ struct TLongRun {
                             k % 2 == 0 ? "PS3, expected 5V, got 4.5V, limits 4.9V to 5.1V"
                                        : "Run time kept, the cycle starts again"};
             Events->Append(Event.Time, EventRowLine(Event, "12/14/2026"));
-            Report.Events.push_back(Event);
+            Report.Tally.Events.push_back(Event);
         }
         for (int32_t i = 0; i < 8; ++i) {
             for (int k = 0; k < 1000; ++k) {
-                Report.Stats[i].Add(5 + 0.001 * (k % 7));
+                Report.Tally.Stats[i].Add(5 + 0.001 * (k % 7));
             }
-            Report.Stats[i].Count = int64_t{kRunSecs} * 1000 / 15;
-            Report.Switches[i] = 2 * (kRunSecs / kCycleSecs);
+            Report.Tally.Stats[i].Count = int64_t{kRunSecs} * 1000 / 15;
+            Report.Tally.Switches[i] = 2 * (kRunSecs / kCycleSecs);
         }
         Report.Program = "Vandrel Quillon 6";
         Report.Devices = "Detected: Relays @ 0, A/D @ 1";

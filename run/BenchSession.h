@@ -136,9 +136,9 @@ class TBenchSession {
     int64_t HalfSecondTicks_;
     TRunWindow& Window_;
     TRunTexts Texts_;
+    TRunTally Tally_;
     TRunFiles Files_;
     TRunTrend Trend_;
-    TRunTally Tally_;
     TRecordTee Heard_;  // the run's events go to the files, the trend and the tally
     TRunRecorder Recorder_;
     std::unique_ptr<TTimer> TestTime_;

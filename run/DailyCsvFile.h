@@ -42,7 +42,8 @@ class TDailyCsvFile final : public TWriterFile {
     std::string Path() const;
     // The paths of the files rows went into since BeginUse, oldest first: a run's files.
     const std::vector<std::string>& Used() const { return Used_; }
-    void BeginUse() { Used_.clear(); }
+    // Counts the files anew from Seed, the files used before.
+    void BeginUse(std::vector<std::string> Seed) { Used_ = std::move(Seed); }
 
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);

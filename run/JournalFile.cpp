@@ -3,15 +3,18 @@
 #include <filesystem>
 
 #include "platform/DataFiles.h"
-#include "support/JsonText.h"
 
 namespace quillon {
 
-TJournalFile::TJournalFile(std::string Path, const TDailyCsvFile& Log, const TDailyCsvFile& Events)
+TJournalFile::TJournalFile(std::string Path, TRunDataFiles Files)
     : Path_(std::move(Path)),
-      Log_(Log),
-      Events_(Events),
+      Files_(Files),
       Words_{"run journal", "journal update", "Run journal ", " written again"} {}
+
+void TJournalFile::Hand(TRunJournal Journal) {
+    const std::lock_guard Lock(Mutex_);
+    Handed_ = std::move(Journal);
+}
 
 TRowOutcome TJournalFile::Append(const TLocalTime&, const std::string& Row) {
     if (Row.empty()) {
@@ -21,13 +24,18 @@ TRowOutcome TJournalFile::Append(const TLocalTime&, const std::string& Row) {
         }
         return Outcome("");
     }
-    std::string Error;
-    std::optional<TJson> Journal = TJson::Parse(Row, Error);
-    if (!Journal) {
-        return Outcome("Error writing run journal " + Path_ + ": " + Error);
+    std::optional<TRunJournal> Journal;
+    {
+        const std::lock_guard Lock(Mutex_);
+        Journal.swap(Handed_);
     }
-    Journal->Set("LogFile", Log_.Path()).Set("EventsFile", Events_.Path());
-    const std::string Failure = ReplaceFileContents(Path_, Journal->Text());
+    if (!Journal) {
+        return {true, std::nullopt};
+    }
+    Journal->LogFile = Files_.Log.Path();
+    Journal->EventsFile = Files_.Events.Path();
+    Journal->RunFiles = Files_.Used();
+    const std::string Failure = ReplaceFileContents(Path_, JournalText(*Journal));
     return Outcome(Failure.empty() ? "" : "Error writing run journal " + Path_ + ": " + Failure);
 }
 

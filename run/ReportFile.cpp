@@ -8,10 +8,10 @@
 
 namespace quillon {
 
-TRowOutcome TRunStartMark::Append(const TLocalTime&, const std::string&) {
-    Files_.Log.BeginUse();
-    Files_.Events.BeginUse();
-    Files_.Stats.BeginUse();
+TRowOutcome TRunStartMark::Append(const TLocalTime&, const std::string& Row) {
+    std::string Error;
+    const std::optional<TJson> Seed = Row.empty() ? std::nullopt : TJson::Parse(Row, Error);
+    Files_.BeginUse(Seed ? ReadRunFilePaths(*Seed) : TRunFilePaths{});
     return {true, std::nullopt};
 }
 
@@ -42,8 +42,9 @@ std::string TReportFile::FreeBaseName(const TLocalTime& Ended) const {
     }
 }
 
-void TReportFile::AddFiles(const char* Kind, const TDailyCsvFile& File, TRunReport& Report) const {
-    for (const std::string& Path : File.Used()) {
+void TReportFile::AddFiles(const char* Kind, const std::vector<std::string>& Paths,
+                           TRunReport& Report) {
+    for (const std::string& Path : Paths) {
         TReportedFile Reported{Kind, std::filesystem::path(Path).filename().string(), 0, ""};
         if (const std::optional<TFileDigest> Digest = FileDigest(Path)) {
             Reported.Bytes = Digest->Bytes;
@@ -63,9 +64,10 @@ TRowOutcome TReportFile::Append(const TLocalTime&, const std::string&) {
         Report = std::move(Handed_.front());
         Handed_.pop_front();
     }
-    AddFiles("Log", Files_.Log, Report);
-    AddFiles("Events", Files_.Events, Report);
-    AddFiles("Stats", Files_.Stats, Report);
+    const TRunFilePaths Used = Files_.Used();
+    AddFiles("Log", Used.Log, Report);
+    AddFiles("Events", Used.Events, Report);
+    AddFiles("Stats", Used.Stats, Report);
 
     const std::string Base = FreeBaseName(Report.Ended);
     const std::string Name = std::filesystem::path(Base).filename().string();

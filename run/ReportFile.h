@@ -5,20 +5,16 @@
 #include <string>
 
 #include "run/DailyCsvFile.h"
+#include "run/RunDataFiles.h"
 #include "run/RunReport.h"
 #include "run/WriterFile.h"
 
 namespace quillon {
 
-// The day's files of a run, which its report names and hashes.
-struct TRunDataFiles {
-    TDailyCsvFile& Log;
-    TDailyCsvFile& Events;
-    TDailyCsvFile& Stats;
-};
-
 // A run's start as one of the writer's files: each row makes the rows after it, in the day's
-// files, the run's. Not a row of data: the newest mark stands for any still queued.
+// files, the run's. A row is empty, or for a run gone on with after an interruption the files
+// it used before (RunFilePathsJson). Not a row of data: the newest mark stands for any still
+// queued.
 class TRunStartMark final : public TWriterFile {
   public:
     explicit TRunStartMark(TRunDataFiles Files) : Files_(Files) {}
@@ -49,7 +45,8 @@ class TReportFile final : public TWriterFile {
   private:
     // The name both files of a report take, the first that neither has yet.
     std::string FreeBaseName(const TLocalTime& Ended) const;
-    void AddFiles(const char* Kind, const TDailyCsvFile& File, TRunReport& Report) const;
+    static void AddFiles(const char* Kind, const std::vector<std::string>& Paths,
+                         TRunReport& Report);
 
     std::string Folder_;
     TRunDataFiles Files_;

@@ -80,8 +80,8 @@ void TRunControl::StartRun() {
 
     X_.TestTime.SetEnabled(true);
     X_.Window.UpdateDoneTimes();
-    X_.Files.BeginRun();
     if (!ResumeFrom_) {
+        X_.Files.BeginRun();
         X_.Recorder.Started(X_.Plan);
         X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
         return;
@@ -89,6 +89,8 @@ void TRunControl::StartRun() {
     if (Run.CyclesDone > 0) {
         X_.Window.SetCompletedText(CompletedText(Run.CyclesDone));
     }
+    X_.Files.BeginRun(ResumeFrom_->RunFiles);
+    X_.Tally.Restore(ResumeFrom_->Tally);
     X_.Recorder.Resumed(X_.Plan, ResumedDetail(X_.Plan, Run));
     const bool Halted = ResumeFrom_->Halted;
     ResumeFrom_.reset();
@@ -168,9 +170,7 @@ TRunReport TRunControl::Report() const {
     Report.Ending = X_.Run.EndCause == ecTimeUp ? rnByTime
                     : X_.Run.Halted             ? rnByOperatorWhileHalted
                                                 : rnByOperator;
-    Report.Stats = X_.Tally.Run();
-    Report.Switches = X_.Tally.Switches();
-    Report.Events = X_.Tally.Events();
+    Report.Tally = X_.Tally.State();
     return Report;
 }
 

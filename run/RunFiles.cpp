@@ -19,7 +19,8 @@ constexpr size_t kRunStartIndex = 5;
 
 }  // namespace
 
-TRunFiles::TRunFiles(TRunFilesPlace Place) : Place_(std::move(Place)) {}
+TRunFiles::TRunFiles(TRunFilesPlace Place, const TRunTally& Tally)
+    : Place_(std::move(Place)), Tally_(Tally) {}
 
 TRunFiles::~TRunFiles() = default;
 
@@ -28,8 +29,9 @@ TFileWriter& TRunFiles::Writer() {
         std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Place_.Folder, Place_.Open);
         std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Place_.Folder, Place_.Open);
         std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Place_.Folder, Place_.Open);
-        auto Journal = std::make_unique<TJournalFile>(Place_.JournalPath, *Log, *Events);
         const TRunDataFiles DataFiles{*Log, *Events, *Stats};
+        auto Journal = std::make_unique<TJournalFile>(Place_.JournalPath, DataFiles);
+        Journals_ = Journal.get();
         auto Reports =
             std::make_unique<TReportFile>(Place_.Folder, DataFiles, Place_.WriteReportPdf);
         auto RunStart = std::make_unique<TRunStartMark>(DataFiles);
@@ -46,8 +48,9 @@ TFileWriter& TRunFiles::Writer() {
     return *Writer_;
 }
 
-void TRunFiles::BeginRun() {
-    Writer().Post(kRunStartIndex, Place_.Clock.Now(), "");
+void TRunFiles::BeginRun(const std::optional<TRunFilePaths>& Before) {
+    Writer().Post(kRunStartIndex, Place_.Clock.Now(),
+                  Before ? RunFilePathsJson(*Before).Line() : std::string());
 }
 
 void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
@@ -85,11 +88,15 @@ void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, co
                              const std::string& InterruptedBy) {
     const TLocalTime Now = Place_.Clock.Now();
     TRunJournal Journal = JournalOf(Plan, Run, Bench.RelayOut, Now);
+    Journal.Tally = Tally_.State();
     if (!InterruptedBy.empty()) {
         Journal.State = jsInterrupted;
         Journal.Reason = InterruptedBy;
     }
-    Writer().Post(kJournalIndex, Now, JournalText(Journal));
+    Writer();
+    Journals_->Hand(std::move(Journal));
+    // The text is made on the writer's thread, off the tick.
+    Writer().Post(kJournalIndex, Now, "journal");
 }
 
 void TRunFiles::CloseJournal() {

@@ -11,6 +11,7 @@
 #include "platform/LocalClock.h"
 #include "run/DailyCsvFile.h"
 #include "run/FileWriter.h"
+#include "run/JournalFile.h"
 #include "run/ReportFile.h"
 #include "run/RunJournal.h"
 #include "run/RunRecord.h"
@@ -48,14 +49,16 @@ struct TRunFilesPlace {
 // nothing of a run waits for the disk.
 class TRunFiles final : public TRunRecord {
   public:
-    explicit TRunFiles(TRunFilesPlace Place);
+    // The journal keeps Tally's state, for a run gone on with to report all of itself.
+    TRunFiles(TRunFilesPlace Place, const TRunTally& Tally);
     // Drops whatever is still unwritten: Close first to write it.
     ~TRunFiles();
     TRunFiles(const TRunFiles&) = delete;
     TRunFiles& operator=(const TRunFiles&) = delete;
 
-    // A run starts: the day's files it writes to from now on are its own.
-    void BeginRun();
+    // A run starts: the day's files it writes to from now on are its own, and for a run gone on
+    // with after an interruption those it wrote to Before.
+    void BeginRun(const std::optional<TRunFilePaths>& Before = std::nullopt);
     // The log row of this moment of the run, and beside it the statistics of the readings
     // compared since the previous row.
     void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
@@ -84,8 +87,11 @@ class TRunFiles final : public TRunRecord {
     TFileWriter& Writer();
 
     TRunFilesPlace Place_;
+    const TRunTally& Tally_;
     std::unique_ptr<TFileWriter> Writer_;
-    TReportFile* Reports_ = nullptr;  // the writer's
+    // The writer's.
+    TJournalFile* Journals_ = nullptr;
+    TReportFile* Reports_ = nullptr;
 };
 
 }  // namespace quillon

@@ -154,6 +154,97 @@ TJson PlanJson(const TTestPlan& Plan) {
 
 namespace {
 
+TJson TallyJson(const TTallyState& Tally, int32_t PSCount) {
+    TJson Relays = TJson::Array();
+    for (int32_t i = 0; i < PSCount; ++i) {
+        const TReadingStats& Stats = Tally.Stats[i];
+        Relays.Add(TJson::Object()
+                       .Set("Count", Stats.Count)
+                       .Set("Min", Stats.Min)
+                       .Set("Max", Stats.Max)
+                       .Set("Mean", Stats.Mean)
+                       .Set("SquaredDeviations", Stats.SquaredDeviations)
+                       .Set("Switches", Tally.Switches[i]));
+    }
+    TJson Events = TJson::Array();
+    for (const TRunEvent& Event : Tally.Events) {
+        Events.Add(TJson::Object()
+                       .Set("Time", LocalTimeText(Event.Time))
+                       .Set("RunSecs", Event.RunSecs ? TJson(*Event.RunSecs) : TJson())
+                       .Set("Cycles", Event.CyclesDone)
+                       .Set("Event", EventName(Event.Kind))
+                       .Set("Relay", Event.Relay)
+                       .Set("Detail", Event.Detail));
+    }
+    return TJson::Object().Set("Relays", std::move(Relays)).Set("Events", std::move(Events));
+}
+
+std::optional<TRunEventKind> EventKindNamed(const std::string& Name) {
+    for (int Kind = reStarted; Kind <= reReportWritten; ++Kind) {
+        if (Name == EventName(static_cast<TRunEventKind>(Kind))) {
+            return static_cast<TRunEventKind>(Kind);
+        }
+    }
+    return std::nullopt;
+}
+
+// The tally of a journal; none kept (a journal of an earlier version) is an empty one.
+TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
+    TTallyState Tally;
+    if (Json == nullptr) {
+        return Tally;
+    }
+    TReader Read(*Json, "Tally: ", Fault);
+    const TJson* Relays = Read.Member("Relays", TJson::jkArray, "a list");
+    const TJson* Events = Read.Member("Events", TJson::jkArray, "a list");
+    if (!Fault.empty()) {
+        return Tally;
+    }
+    if (Relays->Items().size() != static_cast<size_t>(PSCount)) {
+        Read.Fail(std::to_string(Relays->Items().size()) + " relays listed for PSCount " +
+                  std::to_string(PSCount));
+        return Tally;
+    }
+    for (int32_t i = 0; i < PSCount; ++i) {
+        TReader Relay(Relays->Items()[static_cast<size_t>(i)],
+                      "Tally: relay " + std::to_string(i + 1) + ": ", Fault);
+        TReadingStats& Stats = Tally.Stats[i];
+        Stats.Count = static_cast<int64_t>(Relay.Number("Count"));
+        Stats.Min = Relay.Number("Min");
+        Stats.Max = Relay.Number("Max");
+        Stats.Mean = Relay.Number("Mean");
+        Stats.SquaredDeviations = Relay.Number("SquaredDeviations");
+        Tally.Switches[i] = static_cast<int64_t>(Relay.Number("Switches"));
+        if (Fault.empty() && !(Stats.Count >= 0 && Tally.Switches[i] >= 0)) {
+            Relay.Fail("a count below 0");
+        }
+    }
+    for (const TJson& Item : Events->Items()) {
+        TReader Event(Item, "Tally: event: ", Fault);
+        TRunEvent Kept;
+        Kept.Time = Event.Time("Time");
+        if (const TJson* RunSecs = Item.Find("RunSecs");
+            RunSecs == nullptr || RunSecs->Kind() != TJson::jkNull) {
+            Kept.RunSecs = Event.Whole("RunSecs");
+        }
+        Kept.CyclesDone = Event.Whole("Cycles");
+        const std::string Name = Event.Text("Event");
+        Kept.Relay = Event.Text("Relay");
+        Kept.Detail = Event.Text("Detail");
+        if (!Fault.empty()) {
+            return Tally;
+        }
+        if (const std::optional<TRunEventKind> Kind = EventKindNamed(Name)) {
+            Kept.Kind = *Kind;
+        } else {
+            Event.Fail(Name + " is no event");
+            return Tally;
+        }
+        Tally.Events.push_back(std::move(Kept));
+    }
+    return Tally;
+}
+
 // The plan of a journal, on the defaults for what a journal does not keep.
 TTestPlan ReadPlan(const TJson& Json, int32_t Psmax, std::string& Fault) {
     TTestPlan Plan;
@@ -256,6 +347,8 @@ std::string JournalText(const TRunJournal& Journal) {
         .Set("RelayWord", Journal.RelayWord)
         .Set("LogFile", Journal.LogFile)
         .Set("EventsFile", Journal.EventsFile)
+        .Set("RunFiles", RunFilePathsJson(Journal.RunFiles))
+        .Set("Tally", TallyJson(Journal.Tally, Journal.Plan.PSCount))
         .Text();
 }
 
@@ -301,6 +394,12 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
     Journal.LogRows = Clocks.Whole("LogRows");
     Journal.Halted = Clocks.Bool("Halted");
     Journal.Plan = ReadPlan(*Plan, Psmax, Read.Fault);
+    if (const TJson* RunFiles = Json->Find("RunFiles")) {
+        Journal.RunFiles = ReadRunFilePaths(*RunFiles);
+    }
+    if (Read.Fault.empty()) {
+        Journal.Tally = ReadTally(Json->Find("Tally"), Journal.Plan.PSCount, Read.Fault);
+    }
     if (Read.Fault.empty() &&
         !(Journal.OverallSecs >= 0 && Journal.OverallSecs <= Journal.Plan.CountdownTotalSecs &&
           Journal.CycleSecs >= 0 && Journal.CycleSecs < Journal.Plan.RepeatCycleSecs)) {

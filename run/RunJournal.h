@@ -6,7 +6,9 @@
 
 #include "model/TestPlan.h"
 #include "platform/LocalClock.h"
+#include "run/RunDataFiles.h"
 #include "run/RunState.h"
+#include "run/RunTally.h"
 #include "support/JsonText.h"
 
 namespace quillon {
@@ -29,6 +31,8 @@ struct TRunJournal : TRunClocks {
     int32_t RelayWord = 0;
     std::string LogFile;  // the files the run's rows went into last, as far as known
     std::string EventsFile;
+    TRunFilePaths RunFiles;  // every file they went into
+    TTallyState Tally;
 };
 
 // "2026-12-16 03:14:05": a local time as the program's JSON files keep it.

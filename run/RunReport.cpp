@@ -122,10 +122,10 @@ double HighMargin(const TPData& Relay, const TReadingStats& Stats) {
 TJson ReportJson(const TRunReport& Report) {
     TJson Relays = TJson::Array();
     for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
-        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Stats[i], Report.Switches[i]));
+        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Tally.Stats[i], Report.Tally.Switches[i]));
     }
     TJson Events = TJson::Array();
-    for (const TRunEvent& Event : Report.Events) {
+    for (const TRunEvent& Event : Report.Tally.Events) {
         Events.Add(EventJson(Event));
     }
     TJson Files = TJson::Array();

@@ -40,9 +40,7 @@ struct TRunReport {
     double RunSecs = 0;
     int32_t CyclesDone = 0;
     TRunEnding Ending = rnByTime;
-    TRelayStats Stats;
-    std::array<int64_t, kRelayCount> Switches{};
-    std::vector<TRunEvent> Events;
+    TTallyState Tally;
     std::vector<TReportedFile> Files;
 };
 

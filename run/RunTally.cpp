@@ -27,7 +27,7 @@ void TRunTally::Readings(const std::array<double, kChannelCount>& Readings, uint
     for (int32_t i = 0; i < kRelayCount; ++i) {
         if ((Wanted & (1u << i)) == 0 && std::isfinite(Readings[i])) {
             Interval_[i].Add(Readings[i]);
-            Run_[i].Add(Readings[i]);
+            State_.Stats[i].Add(Readings[i]);
         }
     }
 }
@@ -35,7 +35,7 @@ void TRunTally::Readings(const std::array<double, kChannelCount>& Readings, uint
 void TRunTally::Switched(int32_t From, int32_t To) {
     for (int32_t i = 0; i < kRelayCount; ++i) {
         if (((From ^ To) & (1 << i)) != 0) {
-            ++Switches_[i];
+            ++State_.Switches[i];
         }
     }
 }
@@ -44,12 +44,16 @@ TRelayStats TRunTally::TakeInterval() {
     return std::exchange(Interval_, TRelayStats{});
 }
 
+void TRunTally::Restore(TTallyState State) {
+    Interval_ = TRelayStats{};
+    State_ = std::move(State);
+}
+
 void TRunTally::Record(const TRunEvent& Event) {
     switch (Event.Kind) {
         case reStarted:
-            Interval_ = Run_ = TRelayStats{};
-            Switches_ = {};
-            Events_.clear();
+            Interval_ = TRelayStats{};
+            State_ = TTallyState{};
             break;
         case reEndedByOperator:
         case reEndedByTime:
@@ -57,7 +61,7 @@ void TRunTally::Record(const TRunEvent& Event) {
         default:
             // Outside a run (a tare, a detection) nothing belongs to a run's story.
             if (Event.RunSecs) {
-                Events_.push_back(Event);
+                State_.Events.push_back(Event);
             }
             break;
     }

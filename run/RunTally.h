@@ -29,6 +29,14 @@ struct TReadingStats {
 
 using TRelayStats = std::array<TReadingStats, kRelayCount>;
 
+// What a run's tally has kept since its start: its relays' readings and switches, and its
+// events between its start and its end, neither included.
+struct TTallyState {
+    TRelayStats Stats;
+    std::array<int64_t, kRelayCount> Switches{};
+    std::vector<TRunEvent> Events;
+};
+
 // What a run's report and its statistics file tell of the relays, kept from the run's start:
 // the readings the run compared, per log interval and for the whole run, each relay's
 // switches, and the run's events between its start and its end.
@@ -43,19 +51,16 @@ class TRunTally final : public TRunRecord {
 
     // The statistics since the previous log row, begun afresh for the next.
     TRelayStats TakeInterval();
-    const TRelayStats& Run() const { return Run_; }
-    const std::array<int64_t, kRelayCount>& Switches() const { return Switches_; }
-    // The events between the run's start and its end, neither included.
-    const std::vector<TRunEvent>& Events() const { return Events_; }
+    const TTallyState& State() const { return State_; }
+    // Goes on from a tally the program's end interrupted, as its run does.
+    void Restore(TTallyState State);
 
     // A start begins the tally afresh; the run's other events are kept.
     void Record(const TRunEvent& Event) override;
 
   private:
     TRelayStats Interval_;
-    TRelayStats Run_;
-    std::array<int64_t, kRelayCount> Switches_{};
-    std::vector<TRunEvent> Events_;
+    TTallyState State_;
 };
 
 }  // namespace quillon

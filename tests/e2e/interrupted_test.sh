@@ -34,7 +34,7 @@ box="$(e2e_wait_window "Quillon_6")"
 xdotool windowfocus --sync "$box"
 xdotool key Return  # Resume, the box's default
 e2e_wait_for 30 "the resumed run's end" e2e_has_event '"Ended by time",""'
-[[ "$(events)" =~ ^Started\|Interrupted\|Resumed\ after\ interruption\|.*Ended\ by\ time$ ]] ||
+[[ "$(events)" =~ ^Started\|Interrupted\|Resumed\ after\ interruption\|.*Ended\ by\ time(\|Report\ written)?$ ]] ||
     e2e_fail "the events file says $(events)"
 last_left="$(e2e_rows Log | tail -n1 | cut -d, -f22)"
 [[ "$last_left" == 0:00:02 ]] || e2e_fail "the last row leaves $last_left, not 0:00:02"

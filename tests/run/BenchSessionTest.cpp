@@ -556,13 +556,16 @@ TEST_F(BenchSessionTest, TheFilesReportsReachTheStatusLineOnTheSessionsThread) {
 // Ten hours of eight relays, run through once, and again with the session torn down three
 // times in the stretch of the cycle where every relay is open (closed by the program's end
 // twice, dropped as by a crash once) and a new one going on from the journal: the rows and the
-// relay words written are those of the run that went through, and it ends at 10:00:00.
+// relay words written are those of the run that went through, and it ends at 10:00:00. Its
+// report tells the readings and switches of the whole run and names every file it wrote.
 TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
     struct TOutcome {
         std::vector<std::string> Rows;
         std::vector<uint16_t> Words;
         std::string Ended;
         int Resumes = 0;
+        std::string ReportedRelays;
+        std::vector<std::string> ReportedFiles;
     };
     const auto run = [](const std::vector<double>& interruptions) {
         TFakeDeviceLibrary devices;
@@ -636,6 +639,20 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                                                           : "Events 2024.03.14_3.csv"))
                 .back());
         outcome.Ended = last.at(2) + " " + last.at(4) + " " + last.at(6);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            if (entry.path().extension() != ".json" ||
+                entry.path().filename().string().rfind("Report ", 0) != 0) {
+                continue;
+            }
+            std::string error;
+            const std::optional<TJson> report =
+                TJson::Parse(testkit::ReadWholeFile(entry.path().string()), error);
+            EXPECT_TRUE(report) << error;
+            outcome.ReportedRelays = report->Find("Relays")->Text();
+            for (const TJson& file : report->Find("Files")->Items()) {
+                outcome.ReportedFiles.push_back(file.Find("Name")->AsString());
+            }
+        }
         return outcome;
     };
     const TOutcome through = run({});
@@ -647,6 +664,15 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
     EXPECT_EQ(interrupted.Words, through.Words);
     EXPECT_EQ(through.Ended, "10:00:00 Ended by time Overall time 10:00:00, 300 log rows");
     EXPECT_EQ(interrupted.Ended, through.Ended);
+    EXPECT_NE(through.ReportedRelays.find("\"Readings\": 4"), std::string::npos)
+        << through.ReportedRelays;
+    EXPECT_EQ(interrupted.ReportedRelays, through.ReportedRelays);
+    EXPECT_EQ(interrupted.ReportedFiles,
+              (std::vector<std::string>{
+                  "Log 2024.03.14.csv", "Log 2024.03.14_1.csv", "Log 2024.03.14_2.csv",
+                  "Log 2024.03.14_3.csv", "Events 2024.03.14.csv", "Events 2024.03.14_1.csv",
+                  "Events 2024.03.14_2.csv", "Events 2024.03.14_3.csv", "Stats 2024.03.14.csv",
+                  "Stats 2024.03.14_1.csv", "Stats 2024.03.14_2.csv", "Stats 2024.03.14_3.csv"}));
 }
 
 // The program's end during a run is told and leaves the journal marked interrupted; an end of

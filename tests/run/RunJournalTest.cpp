@@ -35,7 +35,20 @@ TRunJournal SomeJournal() {
     run.LogDueSecs = -0.1;
     run.LogRows = 13;
     run.Halted = true;
-    return JournalOf(plan, run, 0xFC, {2026, 12, 16, 4, 31, 22, 0});
+    TRunJournal journal = JournalOf(plan, run, 0xFC, {2026, 12, 16, 4, 31, 22, 0});
+    for (const double reading : {4.95, 5.0625, 5.0}) {
+        journal.Tally.Stats[2].Add(reading);
+    }
+    journal.Tally.Switches[2] = 77;
+    journal.Tally.Events.push_back(TRunEvent{{2026, 12, 16, 4, 1, 2, 0},
+                                             3601,
+                                             30,
+                                             reHalted,
+                                             "PS3",
+                                             "PS3, expected 12.35V, got 11V, limits 12V to 12.7V"});
+    journal.RunFiles.Log = {"/logs/Log 2026.12.15.csv", "/logs/Log 2026.12.16.csv"};
+    journal.RunFiles.Stats = {"/logs/Stats 2026.12.16.csv"};
+    return journal;
 }
 
 TEST(RunJournal, WhatIsWrittenReadsBackExactly) {
@@ -61,7 +74,31 @@ TEST(RunJournal, WhatIsWrittenReadsBackExactly) {
     EXPECT_TRUE(back.Halted);
     EXPECT_EQ(back.RelayWord, 0xFC);
     EXPECT_EQ(back.LogFile, journal.LogFile);
+    EXPECT_EQ(back.Tally.Stats, journal.Tally.Stats);
+    EXPECT_EQ(back.Tally.Switches, journal.Tally.Switches);
+    ASSERT_EQ(back.Tally.Events.size(), 1u);
+    EXPECT_EQ(back.Tally.Events[0].Kind, reHalted);
+    EXPECT_EQ(back.Tally.Events[0].RunSecs, 3601);
+    EXPECT_EQ(back.RunFiles.Log, journal.RunFiles.Log);
     EXPECT_EQ(JournalText(back), JournalText(journal));
+}
+
+// A journal written before journals kept the tally and the run's files reads with neither.
+TEST(RunJournal, AJournalWithoutATallyReadsWithAnEmptyOne) {
+    std::string error;
+    std::optional<TJson> json = TJson::Parse(JournalText(SomeJournal()), error);
+    ASSERT_TRUE(json) << error;
+    TJson older = TJson::Object();
+    for (const auto& [key, value] : json->Members()) {
+        if (key != "Tally" && key != "RunFiles") {
+            older.Set(key, value);
+        }
+    }
+    const TJournalRead read = ReadJournal(older.Text(), 8);
+    ASSERT_TRUE(read.Journal) << read.Fault;
+    EXPECT_EQ(read.Journal->Tally.Stats[2].Count, 0);
+    EXPECT_TRUE(read.Journal->Tally.Events.empty());
+    EXPECT_TRUE(read.Journal->RunFiles.Log.empty());
 }
 
 // A crash or a power cut may leave the file cut short anywhere: never taken for a journal.
@@ -106,6 +143,10 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
         {[](TJson& j) { j.Find("Run")->Set("CycleSecs", 120); }, 8,
          "Run: the run's time lies outside the plan's"},
         {[](TJson& j) { j.Set("Run", "soon"); }, 8, "Run is not an object"},
+        {[](TJson& j) { j.Find("Tally")->Find("Events")->Items()[0].Set("Event", "Exploded"); }, 8,
+         "Tally: event: Exploded is no event"},
+        {[](TJson& j) { j.Find("Tally")->Find("Relays")->Items().pop_back(); }, 8,
+         "Tally: 7 relays listed for PSCount 8"},
     };
     for (const auto& c : cases) {
         std::string error;

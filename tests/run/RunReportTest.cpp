@@ -42,7 +42,8 @@ TEST_F(CheckReportTest, SaysOfEachFileWhetherItStillHoldsWhatTheReportSays) {
         {"as written", [](const auto&) {}, true, "Log 2026.12.16.csv: unchanged"},
         {"rows added",
          [](const auto& folder) {
-             std::ofstream(folder / "Log 2026.12.16.csv", std::ios::app) << "12/17/2026\r\n";
+             std::ofstream(folder / "Log 2026.12.16.csv", std::ios::app | std::ios::binary)
+                 << "12/17/2026\r\n";
          },
          true, "Log 2026.12.16.csv: unchanged, 12 bytes of later rows after it"},
         {"one byte changed",

@@ -67,10 +67,10 @@ TEST(RunTallyTest, CountsTheClosedRelaysReadingsPerIntervalAndForTheRun) {
     for (const TReadingStats& stats : second) {
         EXPECT_EQ(stats.Count, 0);
     }
-    EXPECT_EQ(tally.Run()[0].Count, 2) << "the run's statistics go on across intervals";
+    EXPECT_EQ(tally.State().Stats[0].Count, 2) << "the run's statistics go on across intervals";
 
     tally.Record(TRunEvent{{}, 0, 0, reStarted, "", ""});
-    EXPECT_EQ(tally.Run()[0].Count, 0) << "a start begins afresh";
+    EXPECT_EQ(tally.State().Stats[0].Count, 0) << "a start begins afresh";
 }
 
 TEST(RunTallyTest, CountsEachRelaysSwitchesAndKeepsTheRunsEvents) {
@@ -79,15 +79,15 @@ TEST(RunTallyTest, CountsEachRelaysSwitchesAndKeepsTheRunsEvents) {
     tally.Switched(0xFF, 0xFE);  // PS1 closes
     tally.Switched(0xFE, 0xFC);  // PS2 closes
     tally.Switched(0xFC, 0xFF);  // both open
-    EXPECT_EQ(tally.Switches()[0], 2);
-    EXPECT_EQ(tally.Switches()[1], 2);
-    EXPECT_EQ(tally.Switches()[2], 0);
+    EXPECT_EQ(tally.State().Switches[0], 2);
+    EXPECT_EQ(tally.State().Switches[1], 2);
+    EXPECT_EQ(tally.State().Switches[2], 0);
 
     tally.Record(TRunEvent{{}, 3, 0, reHalted, "PS2", "PS2, expected 5V, got 4.5V"});
     tally.Record(TRunEvent{{}, std::nullopt, 0, reTare, "", "outside a run"});
     tally.Record(TRunEvent{{}, 9, 0, reEndedByTime, "", ""});
-    ASSERT_EQ(tally.Events().size(), 1u);
-    EXPECT_EQ(tally.Events()[0].Kind, reHalted);
+    ASSERT_EQ(tally.State().Events.size(), 1u);
+    EXPECT_EQ(tally.State().Events[0].Kind, reHalted);
 }
 
 TEST(StatsLogTest, ARowHoldsEachRelayInUseAndLeavesTheOthersEmpty) {

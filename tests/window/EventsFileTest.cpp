@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <functional>
@@ -279,6 +280,9 @@ TEST_F(EventsFileTest, AFailingEventsFileLeavesTheRunAlone) {
             Tick();
         }
         RecoverAll();  // both relays are closed at the end
+        EXPECT_TRUE(F().WaitLogWritten());
+        // The run's report is told now, its row written, not at the next run's first tick.
+        QCoreApplication::processEvents();
         EXPECT_TRUE(F().WaitLogWritten());
         trace.Log = testkit::ReadWholeFile(Folder + "/Log 2024.03.14.csv");
         trace.Words = WordsWritten();
