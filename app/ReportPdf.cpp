@@ -196,6 +196,9 @@ void DrawResults(TPageWriter& Page, const TRunReport& Report) {
              Any ? Volts(LowMargin(Relay, Stats)) : "", Any ? Volts(HighMargin(Relay, Stats)) : ""},
             Shares);
     }
+    Page.Row({"To low limit, to high limit: how close the readings came to each limit; negative "
+              "beyond it. Std dev: the readings' standard deviation."},
+             {1.0});
 }
 
 void DrawEvents(TPageWriter& Page, const TRunReport& Report) {
