@@ -93,10 +93,10 @@ void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, co
         Journal.State = jsInterrupted;
         Journal.Reason = InterruptedBy;
     }
-    Writer();
-    Journals_->Hand(std::move(Journal));
+    TFileWriter& Files = Writer();
     // The text is made on the writer's thread, off the tick.
-    Writer().Post(kJournalIndex, Now, "journal");
+    Journals_->Hand(std::move(Journal));
+    Files.Post(kJournalIndex, Now, "journal");
 }
 
 void TRunFiles::CloseJournal() {
@@ -105,9 +105,9 @@ void TRunFiles::CloseJournal() {
 
 void TRunFiles::WriteReport(TRunReport Report) {
     Report.Program = Place_.Program;
-    Writer();
+    TFileWriter& Files = Writer();
     Reports_->Hand(std::move(Report));
-    Writer().Post(kReportIndex, Place_.Clock.Now(), "");
+    Files.Post(kReportIndex, Place_.Clock.Now(), "");
 }
 
 void TRunFiles::TakeReports(TRunTexts& Texts, TRunRecorder& Recorder) {
