@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run/EventLog.h"
-#include "run/RunJournal.h"
+#include "run/RunJson.h"
 #include "support/ScanBitmaps.h"
 #include "support/TheseUtils.h"
 #include "ui/DiagramMetrics.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "run/RunJson.h"
 #include "support/JsonText.h"
 #include "support/TheseUtils.h"
 
@@ -19,29 +20,6 @@ constexpr int kJournalFormat = 1;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-}  // namespace
-
-std::string LocalTimeText(const TLocalTime& Time) {
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", Time.Year, Time.Month,
-                  Time.Day, Time.Hour, Time.Minute, Time.Second);
-    return Text;
-}
-
-namespace {
-
-std::optional<TLocalTime> ReadTime(const std::string& Text) {
-    TLocalTime Time;
-    char Rest = 0;
-    if (std::sscanf(Text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &Time.Year, &Time.Month, &Time.Day,
-                    &Time.Hour, &Time.Minute, &Time.Second, &Rest) != 6 ||
-        Time.Month < 1 || Time.Month > 12 || Time.Day < 1 || Time.Day > 31 || Time.Hour > 23 ||
-        Time.Minute > 59 || Time.Second > 59) {
-        return std::nullopt;
-    }
-    return Time;
-}
 
 // Seconds since 1 Jan 1970 as if the local time were UTC: good for the gap between two local
 // times of one clock.
@@ -74,61 +52,6 @@ std::string Grouped(int64_t Number) {
     }
     return (Number < 0 ? "-" : "") + Digits;
 }
-
-// Reads the members of one object, remembering the first that is missing or of the wrong
-// kind.
-class TReader {
-  public:
-    TReader(const TJson& Object, std::string Where, std::string& Fault)
-        : Object_(Object), Where_(std::move(Where)), Fault_(Fault) {}
-
-    const TJson* Member(const std::string& Key, TJson::TKind Kind, const char* What) {
-        const TJson* Value = Object_.Find(Key);
-        if (Value == nullptr || Value->Kind() != Kind) {
-            Fail(Key + (Value == nullptr ? " is missing" : std::string(" is not ") + What));
-            return nullptr;
-        }
-        return Value;
-    }
-    double Number(const std::string& Key) {
-        const TJson* Value = Member(Key, TJson::jkNumber, "a number");
-        return Value != nullptr ? Value->AsNumber() : 0;
-    }
-    int32_t Whole(const std::string& Key) {
-        const double Value = Number(Key);
-        if (Value != std::floor(Value) || Value < INT32_MIN || Value > INT32_MAX) {
-            Fail(Key + " is not a whole number");
-            return 0;
-        }
-        return static_cast<int32_t>(Value);
-    }
-    bool Bool(const std::string& Key) {
-        const TJson* Value = Member(Key, TJson::jkBool, "true or false");
-        return Value != nullptr && Value->AsBool();
-    }
-    std::string Text(const std::string& Key) {
-        const TJson* Value = Member(Key, TJson::jkString, "a text");
-        return Value != nullptr ? Value->AsString() : "";
-    }
-    TLocalTime Time(const std::string& Key) {
-        const std::optional<TLocalTime> Value = ReadTime(Text(Key));
-        if (!Value) {
-            Fail(Key + " is not a time as yyyy-mm-dd hh:mm:ss");
-            return {};
-        }
-        return *Value;
-    }
-    void Fail(const std::string& What) {
-        if (Fault_.empty()) {
-            Fault_ = Where_ + What;
-        }
-    }
-
-  private:
-    const TJson& Object_;
-    std::string Where_;
-    std::string& Fault_;
-};
 
 }  // namespace
 
@@ -168,24 +91,9 @@ TJson TallyJson(const TTallyState& Tally, int32_t PSCount) {
     }
     TJson Events = TJson::Array();
     for (const TRunEvent& Event : Tally.Events) {
-        Events.Add(TJson::Object()
-                       .Set("Time", LocalTimeText(Event.Time))
-                       .Set("RunSecs", Event.RunSecs ? TJson(*Event.RunSecs) : TJson())
-                       .Set("Cycles", Event.CyclesDone)
-                       .Set("Event", EventName(Event.Kind))
-                       .Set("Relay", Event.Relay)
-                       .Set("Detail", Event.Detail));
+        Events.Add(EventJson(Event));
     }
     return TJson::Object().Set("Relays", std::move(Relays)).Set("Events", std::move(Events));
-}
-
-std::optional<TRunEventKind> EventKindNamed(const std::string& Name) {
-    for (int Kind = reStarted; Kind <= reReportWritten; ++Kind) {
-        if (Name == EventName(static_cast<TRunEventKind>(Kind))) {
-            return static_cast<TRunEventKind>(Kind);
-        }
-    }
-    return std::nullopt;
 }
 
 // The tally of a journal; none kept (a journal of an earlier version) is an empty one.
@@ -194,7 +102,7 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
     if (Json == nullptr) {
         return Tally;
     }
-    TReader Read(*Json, "Tally: ", Fault);
+    TJsonFields Read(*Json, "Tally: ", Fault);
     const TJson* Relays = Read.Member("Relays", TJson::jkArray, "a list");
     const TJson* Events = Read.Member("Events", TJson::jkArray, "a list");
     if (!Fault.empty()) {
@@ -206,8 +114,8 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
         return Tally;
     }
     for (int32_t i = 0; i < PSCount; ++i) {
-        TReader Relay(Relays->Items()[static_cast<size_t>(i)],
-                      "Tally: relay " + std::to_string(i + 1) + ": ", Fault);
+        TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)],
+                          "Tally: relay " + std::to_string(i + 1) + ": ", Fault);
         TReadingStats& Stats = Tally.Stats[i];
         Stats.Count = static_cast<int64_t>(Relay.Number("Count"));
         Stats.Min = Relay.Number("Min");
@@ -220,36 +128,22 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
         }
     }
     for (const TJson& Item : Events->Items()) {
-        TReader Event(Item, "Tally: event: ", Fault);
-        TRunEvent Kept;
-        Kept.Time = Event.Time("Time");
-        if (const TJson* RunSecs = Item.Find("RunSecs");
-            RunSecs == nullptr || RunSecs->Kind() != TJson::jkNull) {
-            Kept.RunSecs = Event.Whole("RunSecs");
-        }
-        Kept.CyclesDone = Event.Whole("Cycles");
-        const std::string Name = Event.Text("Event");
-        Kept.Relay = Event.Text("Relay");
-        Kept.Detail = Event.Text("Detail");
-        if (!Fault.empty()) {
+        std::string EventFault;
+        Tally.Events.push_back(ReadEventJson(Item, EventFault));
+        if (!EventFault.empty()) {
+            Read.Fail(EventFault);
             return Tally;
         }
-        if (const std::optional<TRunEventKind> Kind = EventKindNamed(Name)) {
-            Kept.Kind = *Kind;
-        } else {
-            Event.Fail(Name + " is no event");
-            return Tally;
-        }
-        Tally.Events.push_back(std::move(Kept));
     }
     return Tally;
 }
 
-// The plan of a journal, on the defaults for what a journal does not keep.
-TTestPlan ReadPlan(const TJson& Json, int32_t Psmax, std::string& Fault) {
+}  // namespace
+
+TTestPlan ReadPlanJson(const TJson& Json, int32_t Psmax, std::string& Fault) {
     TTestPlan Plan;
     Plan.PSMAX = Psmax;
-    TReader Read(Json, "Plan: ", Fault);
+    TJsonFields Read(Json, "Plan: ", Fault);
     Plan.RepeatCycleSecs = Read.Whole("RepeatCycleSecs");
     Plan.CountdownTotalSecs = Read.Whole("CountdownTotalSecs");
     Plan.LogDivisor = Read.Whole("LogDivisor");
@@ -272,8 +166,8 @@ TTestPlan ReadPlan(const TJson& Json, int32_t Psmax, std::string& Fault) {
     }
     for (int32_t i = 0; i < Plan.PSCount; ++i) {
         TPData& Relay = Plan.Plan[i];
-        TReader ReadRelay(Relays->Items()[static_cast<size_t>(i)], "Plan: " + Relay.Name + ": ",
-                          Fault);
+        TJsonFields ReadRelay(Relays->Items()[static_cast<size_t>(i)], "Plan: " + Relay.Name + ": ",
+                              Fault);
         Relay.On = ReadRelay.Whole("On");
         Relay.Off = ReadRelay.Whole("Off");
         Relay.TarV = ReadRelay.Number("TarV");
@@ -305,8 +199,6 @@ TTestPlan ReadPlan(const TJson& Json, int32_t Psmax, std::string& Fault) {
     }
     return Plan;
 }
-
-}  // namespace
 
 TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t RelayWord,
                       const TLocalTime& Now) {
@@ -360,7 +252,7 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
         Read.Fault = Json ? "not a journal" : Error;
         return Read;
     }
-    TReader Top(*Json, "", Read.Fault);
+    TJsonFields Top(*Json, "", Read.Fault);
     if (const int32_t Format = Top.Whole("Format");
         Read.Fault.empty() && Format != kJournalFormat) {
         Read.Fault = "format " + std::to_string(Format) + ", not " + std::to_string(kJournalFormat);
@@ -382,7 +274,7 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
     if (!Read.Fault.empty()) {
         return Read;
     }
-    TReader Clocks(*Run, "Run: ", Read.Fault);
+    TJsonFields Clocks(*Run, "Run: ", Read.Fault);
     Journal.CycleSecs = Clocks.Number("CycleSecs");
     Journal.OverallSecs = Clocks.Number("OverallSecs");
     Journal.OverallLeftSecs = Clocks.Whole("OverallLeftSecs");
@@ -393,7 +285,7 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
     Journal.LogDueSecs = Clocks.Number("LogDueSecs");
     Journal.LogRows = Clocks.Whole("LogRows");
     Journal.Halted = Clocks.Bool("Halted");
-    Journal.Plan = ReadPlan(*Plan, Psmax, Read.Fault);
+    Journal.Plan = ReadPlanJson(*Plan, Psmax, Read.Fault);
     if (const TJson* RunFiles = Json->Find("RunFiles")) {
         Journal.RunFiles = ReadRunFilePaths(*RunFiles);
     }

@@ -35,12 +35,12 @@ struct TRunJournal : TRunClocks {
     TTallyState Tally;
 };
 
-// "2026-12-16 03:14:05": a local time as the program's JSON files keep it.
-std::string LocalTimeText(const TLocalTime& Time);
-
 // The plan as the journal and the run report keep it: the cycle, overall time and log interval,
 // the customer and reference texts, and each relay in use with its On, Off, TarV and TolV.
 TJson PlanJson(const TTestPlan& Plan);
+// The plan as PlanJson writes it, on the defaults for what it does not keep, checked as a run's
+// plan must be; Fault says why not, Psmax the most relays offered.
+TTestPlan ReadPlanJson(const TJson& Json, int32_t Psmax, std::string& Fault);
 
 // The journal of a run now.
 TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t RelayWord,

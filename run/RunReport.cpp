@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "run/RunJournal.h"
+#include "run/RunJson.h"
 #include "support/Sha256.h"
 #include "support/TheseUtils.h"
 
@@ -34,16 +35,6 @@ TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switche
         .Set("LowMargin", Volts(Stats, LowMargin(Relay, Stats)))
         .Set("HighMargin", Volts(Stats, HighMargin(Relay, Stats)))
         .Set("Switches", Switches);
-}
-
-TJson EventJson(const TRunEvent& Event) {
-    return TJson::Object()
-        .Set("Time", LocalTimeText(Event.Time))
-        .Set("RunTime", Event.RunSecs ? TJson(SecsToStr(*Event.RunSecs, sfFull)) : TJson())
-        .Set("Cycles", Event.CyclesDone)
-        .Set("Event", EventName(Event.Kind))
-        .Set("Relay", Event.Relay)
-        .Set("Detail", Event.Detail);
 }
 
 // A name that reaches no further than the report's own folder.
@@ -154,6 +145,62 @@ TJson ReportJson(const TRunReport& Report) {
         .Set("Relays", std::move(Relays))
         .Set("Events", std::move(Events))
         .Set("Files", std::move(Files));
+}
+
+TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
+    TRunReport Report;
+    TJsonFields Top(Json, "", Fault);
+    if (Top.Text("Format") != kReportFormat || Top.Whole("Version") != kReportVersion) {
+        Top.Fail(std::string("not a ") + kReportFormat + " of version " +
+                 std::to_string(kReportVersion));
+    }
+    Report.Program = Top.Text("Program");
+    Report.Devices = Top.Text("Devices");
+    Report.Started = Top.Time("Started");
+    Report.Ended = Top.Time("Ended");
+    Report.RunSecs = Top.Number("RunSecs");
+    Report.CyclesDone = Top.Whole("Cycles");
+    const std::string HowEnded = Top.Text("HowEnded");
+    const TJson* Plan = Top.Member("Plan", TJson::jkObject, "an object");
+    const TJson* Relays = Top.Member("Relays", TJson::jkArray, "a list");
+    const TJson* Events = Top.Member("Events", TJson::jkArray, "a list");
+    const TJson* Files = Top.Member("Files", TJson::jkArray, "a list");
+    if (!Fault.empty()) {
+        return Report;
+    }
+    for (const TRunEnding Ending : {rnByTime, rnByOperator, rnByOperatorWhileHalted}) {
+        if (HowEnded == RunEndingText(Ending)) {
+            Report.Ending = Ending;
+        }
+    }
+    Report.Plan = ReadPlanJson(*Plan, kRelayCount, Fault);
+    if (!Fault.empty() || Relays->Items().size() != static_cast<size_t>(Report.Plan.PSCount)) {
+        Top.Fail("Relays: not one for each relay of the plan");
+        return Report;
+    }
+    for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
+        TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)], "Relays: ", Fault);
+        TReadingStats& Stats = Report.Tally.Stats[i];
+        Stats.Count = static_cast<int64_t>(Relay.Number("Readings"));
+        Report.Tally.Switches[i] = static_cast<int64_t>(Relay.Number("Switches"));
+        if (Stats.Count > 0) {
+            Stats.Min = Relay.Number("Min");
+            Stats.Max = Relay.Number("Max");
+            Stats.Mean = Relay.Number("Mean");
+            const double StdDev = Relay.Number("StdDev");
+            Stats.SquaredDeviations = StdDev * StdDev * static_cast<double>(Stats.Count);
+        }
+    }
+    for (const TJson& Event : Events->Items()) {
+        Report.Tally.Events.push_back(ReadEventJson(Event, Fault));
+    }
+    for (const TJson& File : Files->Items()) {
+        TJsonFields Fields(File, "Files: ", Fault);
+        Report.Files.push_back({Fields.Text("Kind"), Fields.Text("Name"),
+                                static_cast<uint64_t>(Fields.Number("Bytes")),
+                                Fields.Text("SHA-256")});
+    }
+    return Report;
 }
 
 TReportCheck CheckReport(const std::string& Path) {

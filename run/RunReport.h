@@ -56,6 +56,9 @@ double HighMargin(const TPData& Relay, const TReadingStats& Stats);
 // The report as JSON, with its format and version.
 TJson ReportJson(const TRunReport& Report);
 
+// The report as ReportJson writes it, for drawing its PDF again; Fault says why not.
+TRunReport ReadReportJson(const TJson& Json, std::string& Fault);
+
 // What checking a report's files found: a line per file, and whether every file still holds
 // what the report says.
 struct TReportCheck {

@@ -191,7 +191,8 @@ TArgumentsRead ReadRunArguments(const std::vector<std::string>& Args) {
         ReadFileCommand(Args, {{"export", rcPlanExport}, {"import", rcPlanImport}},
                         "export FILE or import FILE", Read);
     } else if (Command == "report") {
-        ReadFileCommand(Args, {{"verify", rcReportVerify}}, "verify FILE", Read);
+        ReadFileCommand(Args, {{"verify", rcReportVerify}, {"pdf", rcReportPdf}},
+                        "verify FILE or pdf FILE", Read);
     } else {
         Read.Error = "unknown command " + Command + ": " + kCommands + kSeeHelp;
     }
@@ -235,6 +236,8 @@ std::string RunHelpText() {
            "hold what it says,\n"
            "                           by their SHA-256; rows added after the report do not "
            "count.\n"
+           "  report pdf FILE          Draws a run report's PDF again from its JSON, beside "
+           "it.\n"
            "\n"
            "Ctrl-C or SIGTERM ends a run as End does: the relays are opened one a second, the "
            "last row and\nevent are written, then the program ends.\n"

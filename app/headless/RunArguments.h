@@ -13,7 +13,8 @@ enum TRunCommand : uint8_t {
     rcStatus,
     rcPlanExport,
     rcPlanImport,
-    rcReportVerify
+    rcReportVerify,
+    rcReportPdf
 };
 
 // What a halt does to a run without a window: end it once the relays are open, or hold it
@@ -37,7 +38,7 @@ struct TRunRequest {
     bool Discard = false;
     // start, status: JSON lines on standard output.
     bool Json = false;
-    // plan export, plan import: the plan file; report verify: the report.
+    // plan export, plan import: the plan file; report verify, report pdf: the report.
     std::string File;
 };
 

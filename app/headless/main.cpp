@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -122,6 +123,39 @@ int VerifyReport(const std::string& File) {
     }
     std::cout << "Every file holds what the report says.\n";
     return 0;
+}
+
+// The report's PDF from its JSON, beside it.
+int DrawReportPdf(const std::string& File) {
+    std::ifstream Stream(File, std::ios::binary);
+    if (!Stream) {
+        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
+    }
+    std::ostringstream Text;
+    Text << Stream.rdbuf();
+    std::string Fault;
+    const std::optional<TJson> Json = TJson::Parse(Text.str(), Fault);
+    const TRunReport Report = Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+    if (!Fault.empty()) {
+        return Fail(exBadInput, File + ": " + Fault);
+    }
+    const std::string Pdf = std::filesystem::path(File).replace_extension(".pdf").string();
+    if (const std::string Failure = WriteReportPdf(Report, Pdf); !Failure.empty()) {
+        return Fail(exBadInput, Pdf + ": " + Failure);
+    }
+    return 0;
+}
+
+// A run's report is drawn by the program started again for it: Qt's GUI, which drawing needs,
+// would hold several megabytes through the whole run. The JSON is beside the PDF, written first.
+TReportPdfWriter ReportPdfByChild(const QString& Program) {
+    return [Program](const TRunReport&, const std::string& Pdf) -> std::string {
+        const std::string Json = std::filesystem::path(Pdf).replace_extension(".json").string();
+        const int Code = QProcess::execute(
+            Program,
+            {QStringLiteral("report"), QStringLiteral("pdf"), QString::fromStdString(Json)});
+        return Code == 0 ? "" : "quillon-run report pdf ended with code " + std::to_string(Code);
+    };
 }
 
 int Status(TPlace& Place, bool Json) {
@@ -258,19 +292,20 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     TConsoleWriter Console(std::cout, std::cerr);
     // Calls the writer's thread hands over run here, on the loop's thread.
     QObject Calls;
-    TRunDriver Driver(
-        TBenchSessionServices{
-            *Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer, Place.WorkingFolder,
-            Place.JournalPath,
-            [Locale = QLocale::system()](const TLocalTime& Time) {
-                return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
-            },
-            [&Calls](std::function<void()> Call) {
-                QMetaObject::invokeMethod(&Calls, std::move(Call), Qt::QueuedConnection);
-            },
-            CreateCsvFile, nullptr,
-            std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)", WriteReportPdf},
-        Options, Console);
+    TRunDriver Driver(TBenchSessionServices{
+                          *Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer,
+                          Place.WorkingFolder, Place.JournalPath,
+                          [Locale = QLocale::system()](const TLocalTime& Time) {
+                              return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
+                          },
+                          [&Calls](std::function<void()> Call) {
+                              QMetaObject::invokeMethod(&Calls, std::move(Call),
+                                                        Qt::QueuedConnection);
+                          },
+                          CreateCsvFile, nullptr,
+                          std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
+                          ReportPdfByChild(App.applicationFilePath())},
+                      Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
@@ -317,20 +352,18 @@ int main(int argc, char** argv) {
     // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up to
     // a whole millisecond, which makes the 15 ms tick late by up to one.
     qputenv("QT_NO_GLIB", "1");
-    // A run's report is drawn with the application's fonts, so a run needs Qt's GUI, without a
-    // display: off screen on Linux; Windows draws without one anyway.
-    std::unique_ptr<QCoreApplication> Application;
-    if (Request.Command == rcStart) {
+    if (Request.Command == rcReportPdf) {
+        // Drawing needs the application's fonts, so Qt's GUI, without a display: off screen on
+        // Linux; Windows draws without one anyway.
 #ifndef _WIN32
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
 #endif
-        Application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        Application = std::make_unique<QCoreApplication>(argc, argv);
+        const QGuiApplication Drawing(argc, argv);
+        return DrawReportPdf(Request.File);
     }
-    QCoreApplication& App = *Application;
+    QCoreApplication App(argc, argv);
     App.setApplicationName(QStringLiteral("Quillon_6"));
     TPlace Place;
     try {

@@ -41,6 +41,7 @@ TEST(RunArguments, EachCommandIsKnownByItsWords) {
         {{"status", "--json"}, rcStatus, ""},
         {{"plan", "export", "a b.json"}, rcPlanExport, "a b.json"},
         {{"plan", "import", "-"}, rcPlanImport, "-"},
+        {{"report", "pdf", "r.json"}, rcReportPdf, "r.json"},
         {{"report", "verify", "Report 2026.12.16 10.00.00.json"},
          rcReportVerify,
          "Report 2026.12.16 10.00.00.json"},
@@ -93,7 +94,7 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
          "plan import: unknown option --json (quillon-run --help "
          "lists them)"},
         {{"plan", "import", "a", "b"}, "plan import takes one file, not also b"},
-        {{"report", "check", "r.json"}, "report: verify FILE"},
+        {{"report", "check", "r.json"}, "report: verify FILE or pdf FILE"},
         {{"report", "verify"}, "report verify needs the report file's name"},
     };
     for (const auto& c : cases) {
@@ -107,7 +108,7 @@ TEST(RunArguments, TheHelpListsEveryOptionAndExitCode) {
          {"--plan FILE", "--cycle H:MM:SS", "--overall H:MM:SS", "--log-every N", "--relays N",
           "--customer TEXT", "--reference TEXT", "--on-halt end|wait", "--resume", "--discard",
           "--json", "status [--json]", "plan export FILE", "plan import FILE", "report verify FILE",
-          "SIGUSR1"}) {
+          "report pdf FILE", "SIGUSR1"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     for (int code = exEndedByTime; code <= exNoDevice; ++code) {

@@ -102,5 +102,38 @@ TEST_F(CheckReportTest, ATextThatIsNoReportIsRefused) {
     EXPECT_EQ(CheckReport(Folder / "none.json").Fault, "cannot be read");
 }
 
+// The report read back from its JSON, to draw its PDF again, says what it said.
+TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
+    TRunReport report;
+    report.Program = "Vandrel Quillon 6 6.0";
+    report.Devices = "Detected: Relays @ 0, A/D @ 1";
+    report.Plan.PSMAX = 8;
+    report.Plan.ApplyRelayCount(2);
+    report.Plan.CustomerStr = "ACME";
+    report.Started = {2026, 12, 14, 6, 0, 0, 0};
+    report.Ended = {2026, 12, 18, 10, 0, 1, 0};
+    report.RunSecs = 360001.25;
+    report.CyclesDone = 36000;
+    report.Ending = rnByOperatorWhileHalted;
+    for (const double reading : {4.95, 5.0, 5.1}) {
+        report.Tally.Stats[1].Add(reading);
+    }
+    report.Tally.Switches = {4, 6};
+    report.Tally.Events.push_back(
+        TRunEvent{{2026, 12, 15, 1, 2, 3, 0}, 68523, 6852, rePaused, "", ""});
+    report.Files.push_back({"Log", "Log 2026.12.14.csv", 1234, std::string(64, 'a')});
+
+    std::string fault;
+    const TRunReport back = ReadReportJson(ReportJson(report), fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(ReportJson(back).Text(), ReportJson(report).Text());
+    EXPECT_NEAR(back.Tally.Stats[1].StdDev(), report.Tally.Stats[1].StdDev(), 1e-12);
+
+    TJson other = ReportJson(report);
+    other.Set("Version", 2);
+    ReadReportJson(other, fault);
+    EXPECT_EQ(fault, "not a Quillon 6 run report of version 1");
+}
+
 }  // namespace
 }  // namespace quillon
