@@ -22,7 +22,8 @@ class THandleStream {
     // Bytes read; 0 at the end of the file or on failure.
     int32_t Read(void* Buffer, int32_t Count);
     // Bytes written: all of them, fewer when the system stopped part way, 0 on failure.
-    int32_t Write(const void* Buffer, int32_t Count);
+    // Virtual so that a test can stand in a full disk.
+    virtual int32_t Write(const void* Buffer, int32_t Count);
     // The new position from the file's start; -1 on failure.
     int64_t Seek(int64_t Offset, TSeekOrigin Origin);
     // Cuts or extends the file to Size bytes and leaves the position there.
@@ -35,6 +36,8 @@ class THandleStream {
     uint32_t LastError() const { return LastError_; }
 
   protected:
+    void SetLastError(uint32_t Code) { LastError_ = Code; }
+
     THandle Handle_;
 
   private:

@@ -13,7 +13,8 @@
 namespace quillon {
 
 // A disk whose data flushes take their time: each one first sleeps Delay, and waits while the
-// disk is held. It notes how many flushes began and ended, and on which threads.
+// disk is held. It notes how many flushes began and ended, and on which threads, and lets a
+// test wait for flushes to begin or end.
 class TSlowDisk {
   public:
     explicit TSlowDisk(std::chrono::milliseconds delay) : Delay_(delay) {}
@@ -44,6 +45,17 @@ class TSlowDisk {
         const std::lock_guard guard(Lock_);
         return Ended_;
     }
+    // Wait until count flushes have begun, or ended, at most 10 s; false when they did not.
+    bool WaitFlushesBegun(int count) {
+        std::unique_lock guard(Lock_);
+        return Changed_.wait_for(guard, std::chrono::seconds(10),
+                                 [this, count] { return Begun_ >= count; });
+    }
+    bool WaitFlushesEnded(int count) {
+        std::unique_lock guard(Lock_);
+        return Changed_.wait_for(guard, std::chrono::seconds(10),
+                                 [this, count] { return Ended_ >= count; });
+    }
     std::set<std::thread::id> FlushThreads() const {
         const std::lock_guard guard(Lock_);
         return Threads_;
@@ -71,13 +83,17 @@ class TSlowDisk {
             ++Begun_;
             Threads_.insert(std::this_thread::get_id());
         }
+        Changed_.notify_all();
         std::this_thread::sleep_for(Delay_);  // the slow disk itself
         std::unique_lock guard(Lock_);
         Changed_.wait(guard, [this] { return !Held_; });
     }
     void End() {
-        const std::lock_guard guard(Lock_);
-        ++Ended_;
+        {
+            const std::lock_guard guard(Lock_);
+            ++Ended_;
+        }
+        Changed_.notify_all();
     }
 
     const std::chrono::milliseconds Delay_;

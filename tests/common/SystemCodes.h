@@ -22,6 +22,7 @@ constexpr uint32_t kNoSuchFolder = ERROR_PATH_NOT_FOUND;
 constexpr uint32_t kNotAFolder = ERROR_PATH_NOT_FOUND;
 constexpr uint32_t kSharingViolation = ERROR_SHARING_VIOLATION;
 constexpr uint32_t kNotOpenForWriting = ERROR_ACCESS_DENIED;
+constexpr uint32_t kDiskFull = ERROR_DISK_FULL;
 
 // The text a library that is not there fails with.
 inline std::string MissingLibraryText() {
@@ -42,6 +43,7 @@ constexpr uint32_t kNoSuchFolder = ENOENT;
 constexpr uint32_t kNotAFolder = ENOTDIR;
 constexpr uint32_t kSharingViolation = EWOULDBLOCK;
 constexpr uint32_t kNotOpenForWriting = EBADF;
+constexpr uint32_t kDiskFull = ENOSPC;
 
 inline std::string MissingLibraryText() {
     return "No such file";

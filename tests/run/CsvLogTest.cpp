@@ -8,13 +8,9 @@
 
 #include "platform/Exceptions.h"
 #include "tests/common/CsvLines.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SystemCodes.h"
-#if !defined(_WIN32)
-#include <cerrno>
-
-#include "tests/common/FileSizeLimit.h"
-#endif
 
 namespace quillon {
 namespace {
@@ -69,7 +65,8 @@ class CsvLogTest : public ::testing::Test {
   protected:
     TScratchFolder Folder;
     const std::string DayFile = Folder / "Log 2024.03.14.csv";
-    std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
+    std::shared_ptr<TFullDisk> Disk = std::make_shared<TFullDisk>();
+    std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path(), TFullDisk::Opener(Disk));
 
     std::optional<std::string> Write(const TLogRow& Row) { return quillon::Write(*Log, Row); }
 };
@@ -236,19 +233,15 @@ TEST_F(CsvLogTest, FailedCreationIsShownAndRetriedAtEveryRow) {
     }
 }
 
-// Windows has no cap on a process's file sizes to stand in for a full disk.
-#if !defined(_WIN32)
 TEST_F(CsvLogTest, FailedOrShortRowWriteIsReportedAndCutOff) {
     const std::string Expected =
-        "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
+        "Error writing log file " + DayFile + ": " + SystemErrorText(kDiskFull);
     ASSERT_EQ(Write(WorkedRow()), std::nullopt);
-    const size_t Whole = kHeader.size() + kWorkedLine.size();
-    for (const size_t Room : {size_t{0}, size_t{10}}) {
+    for (const int64_t Room : {0, 10}) {
         SCOPED_TRACE(Room);
-        {
-            TFileSizeLimit Limit(Whole + Room);
-            EXPECT_EQ(Write(WorkedRow()), Expected);
-        }
+        Disk->Fill("Log ", Room);
+        EXPECT_EQ(Write(WorkedRow()), Expected);
+        Disk->Clear();
         EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
     }
     EXPECT_EQ(Write(WorkedRow()),
@@ -258,17 +251,15 @@ TEST_F(CsvLogTest, FailedOrShortRowWriteIsReportedAndCutOff) {
 }
 
 TEST_F(CsvLogTest, FailedHeaderWriteLeavesNoFileAndIsRetried) {
-    {
-        TFileSizeLimit Limit(10);
-        EXPECT_EQ(Write(WorkedRow()),
-                  "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG));
-    }
+    Disk->Fill("Log ", 10);
+    EXPECT_EQ(Write(WorkedRow()),
+              "Error writing log file " + DayFile + ": " + SystemErrorText(kDiskFull));
+    Disk->Clear();
     EXPECT_TRUE(FileNames(Folder.Path()).empty());
     EXPECT_EQ(Write(WorkedRow()),
               "Logging resumed in " + DayFile + "; 1 row could not be written.");
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + kWorkedLine);
 }
-#endif
 
 TEST_F(CsvLogTest, FileStaysOpenUntilTheLogIsDestroyed) {
     ASSERT_EQ(Write(WorkedRow()), std::nullopt);

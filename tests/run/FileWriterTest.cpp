@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "platform/Exceptions.h"
 #include "run/CsvLog.h"
 #include "run/EventLog.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SlowDisk.h"
-#if !defined(_WIN32)
-#include "tests/common/FileSizeLimit.h"
-#endif
 
 namespace quillon {
 namespace {
@@ -28,11 +25,12 @@ const TLocalTime kNoon{2024, 3, 14, 12, 0, 0, 0};
 
 class FileWriterTest : public ::testing::Test {
   protected:
-    // A writer of one daily file on Disk.
-    std::unique_ptr<TFileWriter> MakeWriter(std::function<void()> ReportReady = {}) {
+    // A writer of one daily file, on Disk unless the test names another.
+    std::unique_ptr<TFileWriter> MakeWriter(std::function<void()> ReportReady = {},
+                                            TCsvFileOpener Open = {}) {
         std::vector<std::unique_ptr<TWriterFile>> Files;
-        Files.push_back(std::make_unique<TDailyCsvFile>(Folder.Path(), "Rows", kHeader,
-                                                        kLogFileWords, TSlowDisk::Opener(Disk)));
+        Files.push_back(std::make_unique<TDailyCsvFile>(
+            Folder.Path(), "Rows", kHeader, kLogFileWords, Open ? Open : TSlowDisk::Opener(Disk)));
         return std::make_unique<TFileWriter>(std::move(Files), std::move(ReportReady));
     }
     // The header and the rows 1..Count, as the file must hold them.
@@ -66,23 +64,21 @@ TEST_F(FileWriterTest, PostingNeverWaitsForTheDiskAndRowsKeepTheirOrder) {
     EXPECT_EQ(Writer->Close(1s), std::nullopt);
 }
 
-// Windows has no cap on a process's file sizes to stand in for a full disk.
-#if !defined(_WIN32)
 TEST_F(FileWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     std::atomic<int> Ready = 0;
-    const auto Writer = MakeWriter([&Ready] { ++Ready; });
+    const auto Full = std::make_shared<TFullDisk>();
+    const auto Writer = MakeWriter([&Ready] { ++Ready; }, TFullDisk::Opener(Full));
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
     EXPECT_TRUE(Writer->TakeReports().empty());
-    const std::string Why = ": " + SystemErrorText(EFBIG);
+    const std::string Why = ": " + SystemErrorText(testkit::kDiskFull);
     const TFileReport Failure{"Error writing log file Rows 2024.03.14.csv" + Why,
                               "Error writing log file " + DayFile + Why};
-    {
-        TFileSizeLimit Full(ReadWholeFile(DayFile).size());
-        Writer->Post(0, kNoon, "2");
-        Writer->Post(0, kNoon, "3");
-        ASSERT_TRUE(Writer->WaitWritten(10s));
-    }
+    Full->Fill("Rows ");
+    Writer->Post(0, kNoon, "2");
+    Writer->Post(0, kNoon, "3");
+    ASSERT_TRUE(Writer->WaitWritten(10s));
+    Full->Clear();
     EXPECT_EQ(Writer->TakeReports(),
               (std::vector<TWriterReport>{{0, false, Failure}, {0, false, Failure}}));
     EXPECT_TRUE(Writer->TakeReports().empty());
@@ -98,7 +94,6 @@ TEST_F(FileWriterTest, ReportsReachTheTakerInOrderAndOnlyOnce) {
     EXPECT_EQ(ReadWholeFile(DayFile), kHeader + "\r\n1\r\n4\r\n");
     EXPECT_EQ(Writer->Close(1s), std::nullopt) << "every failure was taken and shown";
 }
-#endif
 
 // Each report names its file: a full disk for one file leaves the other's rows alone.
 TEST_F(FileWriterTest, ReportsNameTheFileTheyAreAbout) {
@@ -136,18 +131,17 @@ TEST_F(FileWriterTest, CloseWritesWhatIsQueued) {
     EXPECT_TRUE(Writer->WaitWritten(0ms)) << "nothing queued";
 }
 
-#if !defined(_WIN32)
 TEST_F(FileWriterTest, CloseCountsFailuresNobodySaw) {
-    const auto Writer = MakeWriter();
+    const auto Full = std::make_shared<TFullDisk>();
+    const auto Writer = MakeWriter({}, TFullDisk::Opener(Full));
     Writer->Post(0, kNoon, "1");
     ASSERT_TRUE(Writer->WaitWritten(10s));
-    TFileSizeLimit Full(ReadWholeFile(DayFile).size());
+    Full->Fill("Rows ");
     Writer->Post(0, kNoon, "2");
     Writer->Post(0, kNoon, "3");
     EXPECT_EQ(Writer->Close(10s), "2 log rows could not be written.\r\nError writing log file " +
-                                      DayFile + ": " + SystemErrorText(EFBIG));
+                                      DayFile + ": " + SystemErrorText(testkit::kDiskFull));
 }
-#endif
 
 // A disk that never answers: closing gives up after its wait and says what was left, file by
 // file.
@@ -162,15 +156,12 @@ TEST_F(FileWriterTest, CloseGivesUpOnAHangingDisk) {
     Writer.Post(0, kNoon, "1");
     Writer.Post(1, kNoon, "a");
     Writer.Post(0, kNoon, "2");
+    ASSERT_TRUE(Disk->WaitFlushesBegun(1));  // the first row is in the disk, the others queued
     EXPECT_EQ(Writer.Close(100ms),
               "2 log rows and 1 events row could not be written.\r\n2 log rows and 1 events row "
               "still waited for the disk when the files closed.");
     Disk->Release();  // the abandoned row ends on the writer's own; the rest are dropped
-    const auto Deadline = std::chrono::steady_clock::now() + 10s;
-    while (Disk->FlushesEnded() == 0 && std::chrono::steady_clock::now() < Deadline) {
-        std::this_thread::sleep_for(1ms);  // polls the detached thread's last flush
-    }
-    EXPECT_EQ(Disk->FlushesEnded(), 1);
+    EXPECT_TRUE(Disk->WaitFlushesEnded(1));
     EXPECT_EQ(Disk->FlushesBegun(), 1);
 }
 
@@ -210,15 +201,13 @@ TEST_F(FileWriterTest, OfAFileOfLatestStateOnlyTheNewestQueuedRowIsWritten) {
     Disk->Hold();
     Writer.Post(0, kNoon, "2");
     Writer.Post(1, kNoon, "d");
+    ASSERT_TRUE(Disk->WaitFlushesBegun(2));
     EXPECT_EQ(Writer.Close(100ms),
               "1 log row could not be written.\r\n1 log row still waited "
               "for the disk when the files closed.");
     Disk->Release();
-    const auto Deadline = std::chrono::steady_clock::now() + 10s;
-    while (Disk->FlushesEnded() < Disk->FlushesBegun() &&
-           std::chrono::steady_clock::now() < Deadline) {
-        std::this_thread::sleep_for(1ms);  // the abandoned row's flush, on the writer's own
-    }
+    EXPECT_TRUE(Disk->WaitFlushesEnded(2)) << "the abandoned row's flush, on the writer's own";
+    EXPECT_EQ(Written, (std::vector<std::string>{"c"})) << "the queued state was dropped";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -10,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "tests/common/FileSizeLimit.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SlowDisk.h"
 #include "tests/window/RunFixture.h"
@@ -121,23 +120,22 @@ TEST_F(LogFileTest, RowsAfterTheFileWasDeletedMovedOrCutShortGoIntoANewFile) {
 }
 
 TEST_F(LogFileTest, AfterFailedRowsTheNextRowSaysLoggingResumedAndHowManyWereLost) {
+    const auto disk = std::make_shared<TFullDisk>();
+    OpenCsvFile = TFullDisk::Opener(disk);
     StartLogging();
     RunCycle();
     ASSERT_TRUE(F().WaitLogWritten());
-    {
-        TFileSizeLimit full(std::filesystem::file_size(DayFile));
-        RunCycle();
-        RunCycle();
-        ASSERT_TRUE(F().WaitLogWritten());
-        Tick();
-        // The line names the file; its tooltip has the whole path first, and the events
-        // file's own trouble after it when that file failed too.
-        EXPECT_EQ(USBReport(),
-                  "Error writing log file Log 2024.03.14.csv: " + SystemErrorText(EFBIG));
-        const std::string whole =
-            "Error writing log file " + DayFile + ": " + SystemErrorText(EFBIG);
-        EXPECT_EQ(C().USBReportLabel->toolTip().toStdString().substr(0, whole.size()), whole);
-    }
+    disk->Fill("Log ");
+    RunCycle();
+    RunCycle();
+    ASSERT_TRUE(F().WaitLogWritten());
+    Tick();
+    // The line names the file; its tooltip has the whole path.
+    const std::string why = ": " + SystemErrorText(testkit::kDiskFull);
+    EXPECT_EQ(USBReport(), "Error writing log file Log 2024.03.14.csv" + why);
+    EXPECT_EQ(C().USBReportLabel->toolTip().toStdString(),
+              "Error writing log file " + DayFile + why);
+    disk->Clear();
     RunCycle();
     ASSERT_TRUE(F().WaitLogWritten());
     Tick();
@@ -190,18 +188,19 @@ TEST_F(LogFileTest, DatesKeepTheLocalesOrderWithAFourDigitYearAndAsciiDigits) {
     }
 }
 
-// Every flush takes 300 ms: the ticks go on at their pace while the rows queue up, and every
-// row reaches the file in its order.
+// The disk holds every flush: the ticks go on at their pace while the rows queue up, and once
+// it lets go every row reaches the file in its order.
 TEST_F(LogFileTest, ASlowDiskNeitherHoldsUpTheTicksNorLosesOrReordersRows) {
-    const auto disk = std::make_shared<TSlowDisk>(300ms);
+    const auto disk = std::make_shared<TSlowDisk>(0ms);
     OpenCsvFile = TSlowDisk::Opener(disk);
+    disk->Hold();
     StartLogging();
     for (int cycle = 0; cycle < 4; ++cycle) {
         RunCycle();
     }
     EXPECT_EQ(F().Run().CyclesDone, 4);
-    // The four rows need 1.2 s of flushing; the ticks that posted them did not wait for it.
-    EXPECT_LT(disk->FlushesEnded(), 4);
+    EXPECT_EQ(disk->FlushesEnded(), 0) << "a tick waited for the disk";
+    disk->Release();
     ASSERT_TRUE(F().WaitLogWritten());
     const std::vector<std::string> lines = LogLines(DayFile);
     ASSERT_EQ(lines.size(), 5u);
@@ -213,13 +212,16 @@ TEST_F(LogFileTest, ASlowDiskNeitherHoldsUpTheTicksNorLosesOrReordersRows) {
     EXPECT_EQ(USBReport(), "");
 }
 
+// Rows still queued as the window closes are written before it goes.
 TEST_F(LogFileTest, ClosingTheWindowWritesTheQueuedRows) {
-    const auto disk = std::make_shared<TSlowDisk>(300ms);
+    const auto disk = std::make_shared<TSlowDisk>(20ms);
     OpenCsvFile = TSlowDisk::Opener(disk);
+    disk->Hold();
     StartLogging();
     for (int cycle = 0; cycle < 3; ++cycle) {
         RunCycle();
     }
+    disk->Release();
     Form.reset();
     EXPECT_EQ(LogLines(DayFile).size(), 4u);
     EXPECT_TRUE(Feedback.Errors.empty());
@@ -304,6 +306,7 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     disk->Hold();
     RunCycle();
     RunCycle();
+    ASSERT_TRUE(disk->WaitFlushesBegun(disk->FlushesEnded() + 1));
     Form.reset();
     const std::vector<std::string> told{
         "2 log rows, 1 events row and 2 statistics rows could not be written.\r\n2 log rows, 1 "
@@ -311,10 +314,8 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
     EXPECT_EQ(Feedback.Errors, told);
 
     disk->Release();
-    for (int k = 0; k < 10000 && disk->FlushesEnded() < disk->FlushesBegun(); ++k) {
-        std::this_thread::sleep_for(1ms);  // the abandoned row's flush, on the writer's own
-    }
-    EXPECT_EQ(disk->FlushesEnded(), disk->FlushesBegun());
+    EXPECT_TRUE(disk->WaitFlushesEnded(disk->FlushesBegun()))
+        << "the abandoned row's flush, on the writer's own";
     QCoreApplication::processEvents();
     EXPECT_EQ(Feedback.Errors, told);
     EXPECT_EQ(LogLines(DayFile).size(), 3u) << "the header, the row before and the abandoned row";
@@ -323,17 +324,20 @@ TEST_F(LogFileTest, ClosingOnAHangingDiskNamesTheRowsStillWaiting) {
 // The status line goes with the window: a row that failed unseen is told in the error box, with
 // the statistics row beside it on the same full disk.
 TEST_F(LogFileTest, ARowLostAsTheWindowClosesIsReportedInTheErrorBox) {
+    const auto disk = std::make_shared<TFullDisk>();
+    OpenCsvFile = TFullDisk::Opener(disk);
     StartLogging();
     TickToNextRow();
     ASSERT_TRUE(F().WaitLogWritten());
-    TFileSizeLimit full(std::filesystem::file_size(DayFile));
+    disk->Fill("Log ");
+    disk->Fill("Stats ");
     TickToNextRow();
     Form.reset();
     EXPECT_EQ(Feedback.Errors,
               std::vector<std::string>{
                   "1 log row and 1 statistics row could not be written.\r\nError writing "
                   "statistics file " +
-                  Folder + "/Stats 2024.03.14.csv: " + SystemErrorText(EFBIG)});
+                  Folder + "/Stats 2024.03.14.csv: " + SystemErrorText(testkit::kDiskFull)});
 }
 
 }  // namespace
