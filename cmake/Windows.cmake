@@ -30,18 +30,23 @@ if(CMAKE_CROSSCOMPILING)
                                       ${QUILLON_WINE_SESSION})
 endif()
 
-# Puts beside Qt program TARGET, after each build, what it needs to start on Windows: the Qt
-# DLLs it links, the windows platform plugin (platforms/) and the Windows styles (styles/).
-# The mingw runtime is there already.
-function(quillon_deploy_qt target)
-    set(folder $<TARGET_FILE_DIR:${target}>)
-    add_custom_command(
-        TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${folder}
+# Puts beside the Qt programs TARGETS..., after each build, what they need to start on
+# Windows: the Qt DLLs they link, the windows platform plugin (platforms/) and the Windows
+# styles (styles/). The mingw runtime is there already. One step for all of them: programs
+# linked side by side would otherwise copy the same file into bin/ at the same moment.
+function(quillon_deploy_qt)
+    set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    set(dlls)
+    foreach(target ${ARGN})
+        list(APPEND dlls $<TARGET_RUNTIME_DLLS:${target}>)
+    endforeach()
+    add_custom_target(quillon_qt_deployment ALL
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${folder}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles
         COMMAND ${CMAKE_COMMAND} -E copy_if_different
                 $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${folder}/platforms
         COMMAND ${CMAKE_COMMAND} -E copy_if_different
                 $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${folder}/styles
         COMMAND_EXPAND_LISTS VERBATIM)
+    add_dependencies(quillon_qt_deployment ${ARGN})
 endfunction()
