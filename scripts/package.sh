@@ -23,9 +23,9 @@ if [[ ! -f "$kit/lib/cmake/Qt6/qt.toolchain.cmake" ]]; then
     scripts/unpack-qt-windows-kit.sh ||
         { echo "No Qt kit for Windows: the Windows installer needs one (see README)" >&2; exit 1; }
 fi
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+scripts/configure.sh build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake"
 cmake --build build-windows -j2
 cpack -G NSIS --config build-windows/CPackConfig.cmake -B "$work/nsis" >"$work/nsis.log" ||
     { cat "$work/nsis.log" >&2; exit 1; }

@@ -12,13 +12,13 @@ started=$SECONDS
 kit="${XDG_CACHE_HOME:-$HOME/.cache}/quillon/qt6-mingw"
 if [[ -f "$kit/lib/cmake/Qt6/qt.toolchain.cmake" ]]; then
     build=build-windows
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" >/dev/null
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain"
 else
     build=build-windows-core
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLON_QT_FREE=ON >/dev/null
+    scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLON_QT_FREE=ON
 fi
 # Each stage's time goes where the test command collects them, or to the screen.
 stage_done() {
