@@ -80,6 +80,7 @@ class TMainForm : public QWidget,
 
   private:
     friend class TMainFormProbe;  // window tests arrange and read the state directly
+    friend struct TBenchRig;      // benchmarks wait for the run's files
 
     void FormCreate();
     void FillFields();

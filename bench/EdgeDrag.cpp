@@ -16,13 +16,24 @@ namespace {
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1000;
 
-// Eight relays nested one second apart: moving relay 0's rise line to second 9 pushes all
-// seven below it.
+// Eight relays nested one second apart, two 900-s cycles in view: moving relay 0's rise line
+// to second 9 pushes all seven below it.
 TTestPlan EightRelays() {
     TTestPlan plan;
     plan.PSMAX = kRelayCount;
     plan.PSCount = kRelayCount;
+    plan.ViewSpanSecs = plan.TargetSpanSecs();
     return plan;
+}
+
+// Whether a picture of plan shows relay 7 closed at second 12, as the plan before the drag has
+// it: its trace on the high line there.
+bool Relay7ClosedAt12s(const TTestPlan& plan, const QImage& picture) {
+    const TDiagramMetrics m = GetDiagramMetrics(kWidth, kHeight, plan.PSCount, plan.ViewSpanSecs);
+    TDiagramView before;
+    before.Paint(kWidth, kHeight, EightRelays(), false, 0.0f);
+    const auto x = static_cast<int32_t>(SecsToX(12, m.PixelsPerSec));
+    return picture.pixel(x, HighY(m, 7)) == before.DiagramBitmap.Image().pixel(x, HighY(m, 7));
 }
 
 // The plan's step and the view's redraw, as the widget runs them.
@@ -43,7 +54,9 @@ void BM_DragStepAndRedraw(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(view.DiagramBitmap.GetPixel(10, 10));
     }
-    if (plan.Plan[7].On != 16 || view.DiagramDirty) {
+    // Relay 7 now closes at second 16: at second 12 its trace has left the high line.
+    if (plan.Plan[7].On != 16 || view.DiagramDirty ||
+        Relay7ClosedAt12s(plan, view.DiagramBitmap.Image())) {
         state.SkipWithError("the step did not push the last relay or was not redrawn");
     }
 }
@@ -87,8 +100,9 @@ void BM_DragThroughTheWidget(benchmark::State& state) {
         QApplication::sendEvent(&widget, &move);
         widget.repaint();
     }
-    if (window.Plan.Plan[7].On != 16) {
-        state.SkipWithError("the drag did not push the last relay");
+    if (window.Plan.Plan[7].On != 16 || !widget.Dragging() ||
+        Relay7ClosedAt12s(window.Plan, widget.View().DiagramBitmap.Image())) {
+        state.SkipWithError("the drag did not push the last relay, or was not drawn");
     }
 }
 BENCHMARK(BM_DragThroughTheWidget)

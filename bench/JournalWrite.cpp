@@ -1,7 +1,8 @@
 // The cost of one run journal update: on the writer's thread, the journal of an eight-relay
-// run made into its text, completed with the files' names and put in place of the last one
-// (written beside it and renamed over it), in a folder on the temp disk; on the tick, the
-// journal taken from the run, with a tally of 20 events.
+// run made into its text, completed with the files' names and put in place of the last one as
+// the program does it (written beside it and flushed to the disk, renamed over it, and the
+// rename flushed), in a folder on the temp disk; on the tick, the journal taken from the run,
+// with a tally of 20 events.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
-// The run report at the end of a 100-hour run of eight relays, on the writer's thread: the
-// run's files hashed (a log and a statistics row every 10 s cycle, over five days' files, and
-// 300 events), the JSON written and the PDF drawn, in a folder on the temp disk.
+// The run report at the end of a run of eight relays of 1, 10 and 100 hours, on the writer's
+// thread: the run's files hashed (a log and a statistics row every 10 s cycle, over as many
+// days' files as the run lasted, and 3 events an hour), the JSON written and the PDF drawn, in
+// a folder on the temp disk.
 #include <benchmark/benchmark.h>
 
 #include "app/ReportPdf.h"
@@ -14,15 +15,14 @@ namespace quillon {
 namespace {
 
 constexpr int32_t kCycleSecs = 10;
-constexpr int32_t kRunSecs = 100 * 3600;
-constexpr int32_t kEvents = 300;
+constexpr int32_t kEventsPerHour = 3;
 
 TLocalTime At(int32_t RunSecs) {
     const int32_t Secs = 6 * 3600 + RunSecs;  // started 06:00 on 14 Dec
     return TLocalTime{2026, 12, 14 + Secs / 86400, Secs / 3600 % 24, Secs / 60 % 60, Secs % 60, 0};
 }
 
-// The run's files and its report as the session hands it over.
+// The run's files and its report as the session hands it over, for a run of Hours.
 struct TLongRun {
     testkit::TScratchFolder Folder;
     std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
@@ -30,7 +30,9 @@ struct TLongRun {
     std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Folder.Path());
     TRunReport Report;
 
-    TLongRun() {
+    explicit TLongRun(int32_t Hours) {
+        const int32_t kRunSecs = Hours * 3600;
+        const int32_t kEvents = Hours * kEventsPerHour;
         TTestPlan& Plan = Report.Plan;
         Plan.PSMAX = 8;
         Plan.ApplyRelayCount(8);
@@ -82,9 +84,9 @@ struct TLongRun {
     }
 };
 
-// The whole report: the files hashed, the JSON and the PDF written.
+// The whole report of a run of range(0) hours: the files hashed, the JSON and the PDF written.
 void BM_RunReport(benchmark::State& State) {
-    TLongRun Run;
+    TLongRun Run(static_cast<int32_t>(State.range(0)));
     TReportFile Reports(Run.Folder.Path(), TRunDataFiles{*Run.Log, *Run.Events, *Run.Stats},
                         WriteReportPdf);
     for (auto _ : State) {
@@ -100,20 +102,46 @@ void BM_RunReport(benchmark::State& State) {
             Bytes += std::filesystem::file_size(Path);
         }
     }
+    // Each iteration's report under a name of its own: a JSON and a PDF file, neither empty.
+    int64_t Written = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Run.Folder.Path())) {
+        const std::string Name = Entry.path().filename().string();
+        if (Name.rfind("Report ", 0) == 0 && Entry.file_size() > 0) {
+            ++Written;
+        }
+    }
+    if (Written != 2 * static_cast<int64_t>(State.iterations())) {
+        State.SkipWithError("not every report was written whole");
+    }
     State.counters["hashed_MB"] = static_cast<double>(Bytes) / 1e6;
 }
-BENCHMARK(BM_RunReport)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RunReport)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
-// The PDF alone, its 300 events on several pages.
+// The PDF alone, its events (300 at 100 hours) on as many pages as they take.
 void BM_RunReportPdf(benchmark::State& State) {
-    TLongRun Run;
+    TLongRun Run(static_cast<int32_t>(State.range(0)));
     for (auto _ : State) {
-        benchmark::DoNotOptimize(WriteReportPdf(Run.Report, Run.Folder / "report.pdf"));
+        if (const std::string Error = WriteReportPdf(Run.Report, Run.Folder / "report.pdf");
+            !Error.empty()) {
+            State.SkipWithError(Error.c_str());
+        }
     }
     State.counters["pdf_KB"] =
         static_cast<double>(std::filesystem::file_size(Run.Folder / "report.pdf")) / 1e3;
 }
-BENCHMARK(BM_RunReportPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RunReportPdf)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace quillon

@@ -1,8 +1,8 @@
 // The cycle tick of a run that logs a row every 2 s cycle onto a disk whose every data flush
 // takes 300 ms: the real window on the simulated bench, ticked 15 ms of counter time apart.
 // Each tick is timed on its own; p99 and max say what a tick adds to the timer's 15 ms
-// period while the writer's thread waits for the disk. The rows are counted once closing the
-// window has written them, outside the timing.
+// period while the writer's thread waits for the disk. The log's rows are counted once the
+// writer has written them all, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,11 +17,11 @@
 namespace quillon {
 namespace {
 
-// Data rows in the folder's CSV files.
-int RowsIn(const std::string& folder) {
+// Data rows in the day's log files.
+int LogRowsIn(const std::string& folder) {
     int rows = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".csv") {
+        if (entry.path().filename().string().rfind("Log ", 0) == 0) {
             std::ifstream log(entry.path());
             for (std::string line; std::getline(log, line);) {
                 ++rows;
@@ -57,16 +57,23 @@ void SlowDiskTick(benchmark::State& state) {
     if (rig.Halted()) {
         state.SkipWithError("the run halted on a fault");
     }
-    rig.Form.reset();  // closing the window writes the queued rows
+    // Each log row comes with a statistics row and journal updates: several seconds of
+    // flushing are still queued.
+    if (!rig.WaitWritten(std::chrono::seconds(60))) {
+        state.SkipWithError("the writer did not finish within a minute");
+    }
+    const int logRows = LogRowsIn(rig.Folder);
+    if (logRows != 8) {
+        state.SkipWithError("the log does not hold the run's 8 rows");
+    }
     std::sort(micros.begin(), micros.end());
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["max_us"] = micros.back();
-    state.counters["rows_in_file"] = RowsIn(rig.Folder);
+    state.counters["log_rows"] = logRows;
 }
 
-// 1000 ticks are 15 s of run: 8 rows, 2.4 s of flushing, within the 3 s that closing the
-// window waits for them.
+// 1000 ticks are 15 s of run: a log row at 0.5, 2.5, ..., 14.5 s.
 BENCHMARK(SlowDiskTick)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -77,6 +78,10 @@ struct TBenchRig {
 
     // A fault hands the run to the relay recovery, which nobody fires here.
     bool Halted() const { return Timers.RecoverTime().Enabled(); }
+
+    // Waits until the run's files hold every row posted so far, at most Wait; false when they
+    // did not.
+    bool WaitWritten(std::chrono::milliseconds Wait) { return Form->Session_.WaitWritten(Wait); }
 
     testkit::TScratchFolder Scratch;
     const std::string Folder = Scratch.Path();
