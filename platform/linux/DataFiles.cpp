@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/FileOperations.h"
+#include "platform/linux/DurableFiles.h"
 
 namespace quillon {
 
@@ -23,8 +24,6 @@ std::string UserDataFolder() {
     return base + "/Morlan/Quillon_6/1.0";
 }
 
-// Linux's file systems (ext4, xfs, btrfs) write a file's data before a rename that replaces
-// another commits, so no flush is forced: that would cost milliseconds per update here.
 std::string ReplaceFileContents(const std::string& Path, const std::string& Contents) {
     std::error_code Ignored;
     std::filesystem::create_directories(std::filesystem::path(Path).parent_path(), Ignored);
@@ -42,6 +41,9 @@ std::string ReplaceFileContents(const std::string& Path, const std::string& Cont
             Error = errno;
         }
     }
+    if (Error == 0) {
+        Error = SyncFileData(Fd);
+    }
     if (close(Fd) != 0 && Error == 0) {
         Error = errno;
     }
@@ -51,6 +53,10 @@ std::string ReplaceFileContents(const std::string& Path, const std::string& Cont
     if (Error != 0) {
         unlink(Temporary.c_str());
         return SystemErrorText(static_cast<uint32_t>(Error));
+    }
+    // Renamed, the new contents are in place; only a power cut now could still undo it.
+    if (const int Synced = SyncFolderOf(Path); Synced != 0) {
+        return SystemErrorText(static_cast<uint32_t>(Synced));
     }
     return {};
 }

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/DataFiles.h"
+#include "platform/linux/DurableFiles.h"
 
 namespace quillon {
 
@@ -219,9 +220,8 @@ void RemoveLeftoverTemporaries(const std::string& path) {
     }
 }
 
-// Whole or not at all: the text goes to a temporary file beside the target, which then
-// replaces it in one rename. No fsync: it would cost more than a save may take, and the
-// rename alone already guarantees the old file or the new one after a crash of the program.
+// Whole or not at all, also after a power cut: the text goes to a temporary file beside the
+// target, onto the disk, and then replaces it in one rename that is put on the disk too.
 bool ReplaceFile(const std::string& path, const QByteArray& bytes) {
     RemoveLeftoverTemporaries(path);
     std::string temporary = path + kTemporaryInfix + std::string(kTemporaryUniqueLength, 'X');
@@ -229,12 +229,12 @@ bool ReplaceFile(const std::string& path, const QByteArray& bytes) {
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, bytes);
+    const bool written = WriteAll(fd, bytes) && SyncFileData(fd) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
-    return true;
+    return SyncFolderOf(path) == 0;
 }
 
 QByteArray TextOf(const QJsonObject& values) {
