@@ -624,8 +624,8 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         }
         session->Close("The test ended the program");
         EXPECT_FALSE(ReadJournalFile(journalPath, 8)) << "a run that ended leaves no journal";
-        for (const std::string& name : {"Log 2024.03.14.csv", "Log 2024.03.14_1.csv",
-                                        "Log 2024.03.14_2.csv", "Log 2024.03.14_3.csv"}) {
+        for (const char* name : {"Log 2024.03.14.csv", "Log 2024.03.14_1.csv",
+                                 "Log 2024.03.14_2.csv", "Log 2024.03.14_3.csv"}) {
             if (std::filesystem::exists(folder / name)) {
                 const std::vector<std::string> lines = testkit::Lines(folder / name);
                 outcome.Rows.insert(outcome.Rows.end(), lines.begin() + 1, lines.end());
