@@ -153,7 +153,11 @@ void TMainForm::OfferInterruptedRun() {
         Session_.DiscardInterrupted(journal);
         return;
     }
-    Session_.ResumeInterrupted(journal);
+    // Refused as Start would be; the journal stays, and the run is offered again next time.
+    if (!Session_.ResumeInterrupted(journal)) {
+        Services_.Feedback.Beep();
+        return;
+    }
     FillFields();
     UpdateViewTrackMax();
     RequestDiagramRepaint();

@@ -119,9 +119,9 @@ void TBenchSession::SettingsSaved() {
     }
 }
 
-void TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
-    if (Running()) {
-        return;
+bool TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
+    if (Running() || Bench_.RelayDevice == kNoDevice || Bench_.ADDevice == kNoDevice) {
+        return false;
     }
     Recorder_.Record(reInterrupted, InterruptedDetail(Journal, Services_.Clock.Now()));
     const TTestPlan& Kept = Journal.Plan;
@@ -140,6 +140,7 @@ void TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
     Plan_.ViewSpanSecs = Plan_.TargetSpanSecs();
     Plan_.SettingsDirty = true;
     Control_.ResumeInterrupted(Journal);
+    return true;
 }
 
 void TBenchSession::DiscardInterrupted(const TRunJournal& Journal) {

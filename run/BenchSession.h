@@ -108,8 +108,9 @@ class TBenchSession {
     void SettingsSaved();
 
     // Goes on with a run the program's end interrupted, outside a run: its plan back, its
-    // relays opened first, its clocks where its journal left them.
-    void ResumeInterrupted(const TRunJournal& Journal);
+    // relays opened first, its clocks where its journal left them. False, and nothing done,
+    // during a run or unless both boards are there, as for Start.
+    bool ResumeInterrupted(const TRunJournal& Journal);
     // Lets an interrupted run go: told, and its journal removed.
     void DiscardInterrupted(const TRunJournal& Journal);
 

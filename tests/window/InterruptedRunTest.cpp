@@ -84,6 +84,25 @@ TEST_F(InterruptedRunTest, DiscardLetsTheRunGo) {
     EXPECT_EQ(Feedback.Questions.size(), 1u) << "nothing is offered a second time";
 }
 
+// Resume is refused as Start would be while a board is missing: a beep, nothing sent to the
+// boards, and the journal kept for the next start to offer again.
+TEST_F(InterruptedRunTest, ResumeWithoutTheRelayBoardIsRefusedAndTheJournalKept) {
+    InterruptARun();
+    const std::string kept = testkit::ReadWholeFile(JournalPath);
+    TFakeDeviceLibrary noRelayBoard;
+    noRelayBoard.AddDevice(kADBoardIndex, 0x8040);
+    Feedback.ChooseFirst = true;
+    MakeForm(&noRelayBoard);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Feedback.Questions.size(), 1u);
+    EXPECT_EQ(Feedback.Beeps, 1);
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(Recovering());
+    EXPECT_TRUE(noRelayBoard.CallsOf(dcWriteAll).empty());
+    ASSERT_TRUE(F().WaitLogWritten());
+    EXPECT_EQ(testkit::ReadWholeFile(JournalPath), kept);
+}
+
 // A journal that cannot be gone on from never stands in the way of a start: it is set aside
 // and the status line says so.
 TEST_F(InterruptedRunTest, AJournalThatDoesNotParseIsSetAsideWithAMessage) {
