@@ -128,6 +128,8 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::EndProgram(const std::string& reason) {
+    // A question still open (the interrupted run's) goes unanswered: the program ends.
+    Services_.Feedback.WithdrawQuestion();
     CorrectDragTime_->SetEnabled(false);
     if (const std::optional<std::string> unwritten = Session_.Close(reason)) {
         std::cerr << *unwritten << '\n';
@@ -145,16 +147,28 @@ void TMainForm::OfferInterruptedRun() {
         return;
     }
     const TRunJournal& journal = *read->Journal;
-    std::string question = InterruptedRunText(journal);
-    if (!SamePlan(journal.Plan, Plan())) {
-        question += "\n\nIts plan differs from the stored plan; Resume brings it back.";
-    }
-    if (!Services_.Feedback.Choose(question, "Resume", "Discard")) {
-        Session_.DiscardInterrupted(journal);
-        return;
+    bool goneOn = false;
+    if (journal.State == jsEnding || journal.State == jsEnded) {
+        // That run was ended: its end is finished, nothing is asked.
+        goneOn = Session_.ResumeEnding(journal);
+    } else {
+        std::string question = InterruptedRunText(journal);
+        if (!SamePlan(journal.Plan, Plan())) {
+            question += "\n\nIts plan differs from the stored plan; Resume brings it back.";
+        }
+        const TChoice choice = Services_.Feedback.Choose(question, "Resume", "Discard");
+        // The program ended while it asked: the journal stays for the next start.
+        if (choice == chWithdrawn) {
+            return;
+        }
+        if (choice == chSecond) {
+            Session_.DiscardInterrupted(journal);
+            return;
+        }
+        goneOn = Session_.ResumeInterrupted(journal);
     }
     // Refused as Start would be; the journal stays, and the run is offered again next time.
-    if (!Session_.ResumeInterrupted(journal)) {
+    if (!goneOn) {
         Services_.Feedback.Beep();
         return;
     }

@@ -14,16 +14,27 @@ void TQtUserFeedback::ShowError(const std::string& text) {
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromStdString(text));
 }
 
-bool TQtUserFeedback::Choose(const std::string& text, const std::string& first,
-                             const std::string& second) {
+TChoice TQtUserFeedback::Choose(const std::string& text, const std::string& first,
+                                const std::string& second) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
                     QString::fromStdString(text));
     QPushButton* firstButton =
         box.addButton(QString::fromStdString(first), QMessageBox::AcceptRole);
-    box.addButton(QString::fromStdString(second), QMessageBox::RejectRole);
+    QPushButton* secondButton =
+        box.addButton(QString::fromStdString(second), QMessageBox::RejectRole);
     box.setDefaultButton(firstButton);
+    Asking_ = &box;
     box.exec();
-    return box.clickedButton() == firstButton;
+    Asking_ = nullptr;
+    return box.clickedButton() == firstButton    ? chFirst
+           : box.clickedButton() == secondButton ? chSecond
+                                                 : chWithdrawn;
+}
+
+void TQtUserFeedback::WithdrawQuestion() {
+    if (Asking_ != nullptr) {
+        Asking_->done(QMessageBox::Cancel);
+    }
 }
 
 }  // namespace quillon

@@ -2,6 +2,8 @@
 
 #include "platform/UserFeedback.h"
 
+class QMessageBox;
+
 namespace quillon {
 
 // The system beep and the application's message boxes.
@@ -9,8 +11,12 @@ class TQtUserFeedback final : public TUserFeedback {
   public:
     void Beep() override;
     void ShowError(const std::string& text) override;
-    bool Choose(const std::string& text, const std::string& first,
-                const std::string& second) override;
+    TChoice Choose(const std::string& text, const std::string& first,
+                   const std::string& second) override;
+    void WithdrawQuestion() override;
+
+  private:
+    QMessageBox* Asking_ = nullptr;  // the question box while it waits for its answer
 };
 
 }  // namespace quillon

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     QSocketNotifier endWatch(endRequests.Descriptor(), QSocketNotifier::Read);
     endWatch.setEnabled(endRequests.Descriptor() >= 0);
     QObject::connect(&endWatch, &QSocketNotifier::activated, &form, [&endRequests, &form] {
-        if (const std::optional<std::string> reason = endRequests.Take()) {
-            form.EndProgram(*reason);
+        if (const std::optional<TEndRequest> request = endRequests.Take()) {
+            form.EndProgram(request->Reason);
         }
     });
     TSessionEndFilter sessionEnd([&form](const std::string& reason) { form.EndProgram(reason); });

@@ -2,7 +2,7 @@
 // run made into its text, completed with the files' names and put in place of the last one as
 // the program does it (written beside it and flushed to the disk, renamed over it, and the
 // rename flushed), in a folder on the temp disk; on the tick, the journal taken from the run,
-// with a tally of 20 events.
+// whatever the number of events its tally heard (a failing board's device errors among them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ void BM_JournalWrite(benchmark::State& State) {
     std::vector<double> Micros;
     for (auto _ : State) {
         const auto Start = std::chrono::steady_clock::now();
-        Journal.Hand(JournalOf(Plan, Run, 0xF0, Now));
+        Journal.Hand(JournalOf(Plan, Run, 0xF0, Now), {}, false);
         benchmark::DoNotOptimize(Journal.Append(Now, "journal"));
         Micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
@@ -51,7 +51,8 @@ void BM_JournalWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_JournalWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The part the tick pays, at a relay switch or a log row: the journal taken from the run.
+// The part the tick pays, at a relay switch or a log row: the journal taken from the run, its
+// tally's counts with it, after range(0) events, every other one a device error.
 void BM_JournalOnTheTick(benchmark::State& State) {
     TTestPlan Plan;
     Plan.PSMAX = 8;
@@ -59,18 +60,30 @@ void BM_JournalOnTheTick(benchmark::State& State) {
     TRunState Run;
     Run.OverallSecs = 133923.515625;
     const TLocalTime Now{2026, 12, 16, 9, 5, 7, 0};
-    TTallyState Tally;
-    for (int k = 0; k < 20; ++k) {
-        Tally.Events.push_back(TRunEvent{Now, k * 600, k * 5, reHalted, "PS3",
-                                         "PS3, expected 5V, got 4.5V, limits 4.9V to 5.1V"});
+    TRunTally Tally;
+    Tally.Record(TRunEvent{Now, 0, 0, reStarted, "", ""});
+    for (int64_t k = 0; k < State.range(0); ++k) {
+        Tally.Record(k % 2 == 0 ? TRunEvent{Now, static_cast<int32_t>(k), 5, reDeviceError, "",
+                                            "Error 5 writing to relays(will retry)."}
+                                : TRunEvent{Now, static_cast<int32_t>(k), 5, reHalted, "PS3",
+                                            "PS3, expected 5V, got 4.5V, limits 4.9V to 5.1V"});
     }
     for (auto _ : State) {
         TRunJournal Journal = JournalOf(Plan, Run, 0xF0, Now);
-        Journal.Tally = Tally;
+        Journal.Tally = Tally.Counts();
         benchmark::DoNotOptimize(Journal);
     }
+    State.counters["events_kept"] = static_cast<double>(Tally.State().Events.size());
+    if (Tally.State().Events.size() > kMostTallyEvents) {
+        State.SkipWithError("the tally kept more events than its bound");
+    }
 }
-BENCHMARK(BM_JournalOnTheTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JournalOnTheTick)
+    ->ArgName("events")
+    ->Arg(20)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillon

@@ -15,4 +15,12 @@ std::string UserDataFolder();
 // else why not, in the system's words.
 std::string ReplaceFileContents(const std::string& Path, const std::string& Contents);
 
+// Whether a file can be made in Folder now, as one is made and removed again; the folder is
+// made when missing. Empty when it can, else why not, in the system's words.
+std::string FolderTakesFiles(const std::string& Folder);
+
+// Appends Text to the file at Path, made when missing, the data reaching the disk before it
+// returns. Empty when done, else why not, in the system's words.
+std::string AppendFileContents(const std::string& Path, const std::string& Text);
+
 }  // namespace quillon

@@ -5,6 +5,14 @@
 
 namespace quillon {
 
+// A request that the program end: why, and whether it comes from the machine or the session
+// going away (a shutdown, a logout, a service stopped, the terminal gone), after which a run
+// is to go on at the next start, rather than from the operator at the terminal (Ctrl-C).
+struct TEndRequest {
+    std::string Reason;
+    bool Interrupts = false;
+};
+
 // The system's requests that the program end, as the end of a run must hear them: on Linux
 // SIGTERM (a shutdown, a logout, a kill), SIGINT (Ctrl-C) and SIGHUP (the terminal gone). They
 // are caught for the life of the object and handed on through a descriptor the event loop
@@ -19,9 +27,9 @@ class TEndRequests {
     // Readable once a request has come; -1 on a system that brings none this way, where Take
     // is polled instead (a Windows console's Ctrl-C).
     int Descriptor() const { return Read_; }
-    // The request that came, as the reason the program ends: "SIGTERM (a shutdown, a logout
+    // The request that came, with the reason the program ends: "SIGTERM (a shutdown, a logout
     // or a kill)". None when there is none.
-    std::optional<std::string> Take();
+    std::optional<TEndRequest> Take();
 
   private:
     int Read_ = -1;

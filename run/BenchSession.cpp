@@ -1,8 +1,12 @@
 #include "run/BenchSession.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "hardware/ADConfiguration.h"
 #include "hardware/Detection.h"
 #include "model/Settings.h"
+#include "platform/DataFiles.h"
 #include "run/EventLog.h"
 
 namespace quillon {
@@ -54,7 +58,36 @@ bool TBenchSession::CanStart() const {
 }
 
 bool TBenchSession::Start() {
-    return Control_.Start();
+    if (Running()) {
+        return true;
+    }
+    if (!CanStart() || !FilesCanBeMade()) {
+        return false;
+    }
+    Control_.StartRun();
+    return true;
+}
+
+void TBenchSession::CancelStart() {
+    if (!Running()) {
+        Control_.CancelStart();
+    }
+}
+
+bool TBenchSession::FilesCanBeMade() {
+    const std::string JournalFolder =
+        std::filesystem::path(Services_.JournalPath).parent_path().string();
+    for (const auto& [Folder, What] : {std::pair{Services_.WorkingFolder, "its log"},
+                                       std::pair{JournalFolder, "its run journal"}}) {
+        if (const std::string Why = FolderTakesFiles(Folder); !Why.empty()) {
+            const std::string Text = "The run cannot start: the folder " + Folder + " for " + What +
+                                     " cannot be written: " + Why;
+            Texts_.SetUSBReport(Text);
+            Recorder_.Record(reLogError, Text);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TBenchSession::Pause() {
@@ -63,6 +96,13 @@ void TBenchSession::Pause() {
 
 void TBenchSession::End() {
     Control_.End();
+}
+
+void TBenchSession::EndAtHalt() {
+    if (Running() && Run_.Halted) {
+        Run_.EndCause = ecAtHalt;
+        Control_.End();
+    }
 }
 
 void TBenchSession::Reset() {
@@ -119,11 +159,7 @@ void TBenchSession::SettingsSaved() {
     }
 }
 
-bool TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
-    if (Running() || Bench_.RelayDevice == kNoDevice || Bench_.ADDevice == kNoDevice) {
-        return false;
-    }
-    Recorder_.Record(reInterrupted, InterruptedDetail(Journal, Services_.Clock.Now()));
+void TBenchSession::TakePlanOf(const TRunJournal& Journal) {
     const TTestPlan& Kept = Journal.Plan;
     Plan_.RepeatCycleSecs = Kept.RepeatCycleSecs;
     Plan_.CountdownTotalSecs = Kept.CountdownTotalSecs;
@@ -139,7 +175,29 @@ bool TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
     }
     Plan_.ViewSpanSecs = Plan_.TargetSpanSecs();
     Plan_.SettingsDirty = true;
+}
+
+bool TBenchSession::ResumeInterrupted(const TRunJournal& Journal) {
+    if (Running() || Bench_.RelayDevice == kNoDevice || Bench_.ADDevice == kNoDevice ||
+        !FilesCanBeMade()) {
+        return false;
+    }
+    Recorder_.Record(reInterrupted, InterruptedDetail(Journal, Services_.Clock.Now()));
+    TakePlanOf(Journal);
     Control_.ResumeInterrupted(Journal);
+    return true;
+}
+
+bool TBenchSession::ResumeEnding(const TRunJournal& Journal) {
+    const bool Ended = Journal.State == jsEnded;
+    if (Running() || (!Ended && Bench_.RelayDevice == kNoDevice) || !FilesCanBeMade()) {
+        return false;
+    }
+    if (!Ended) {
+        Recorder_.Record(reInterrupted, InterruptedDetail(Journal, Services_.Clock.Now()));
+    }
+    TakePlanOf(Journal);
+    Control_.ResumeEnding(Journal);
     return true;
 }
 

@@ -87,11 +87,23 @@ class TBenchSession {
     const TRunTexts& Texts() const { return Texts_; }
     // The run's voltage trend, kept until the next start.
     const TRunTrend& Trend() const { return Trend_; }
+    // What the run's report will tell of its relays and events.
+    const TTallyState& Tally() const { return Tally_.State(); }
 
-    // Start: nothing during a run; false, and nothing done, unless a run may start.
+    // Start: nothing during a run; false, and nothing done, unless a run may start and its
+    // files can be made (the log's folder and the journal's), which the status line then says.
     bool Start();
+    // An end asked for before the run began: a start that waits for the relays to be opened
+    // does not happen; they are opened all the same.
+    void CancelStart();
+    // The relay recovery has been refused long enough to have told that relays may still be
+    // closed.
+    bool RelaysStuck() const { return Run_.StuckToldAt.has_value(); }
     void Pause();
     void End();
+    // Ends a halted run for the program itself rather than for the operator: it is told as
+    // ended at its halt.
+    void EndAtHalt();
     void Reset();
     void Resume();
     // Finds the boards again, outside a run; closed relays are opened.
@@ -109,8 +121,13 @@ class TBenchSession {
 
     // Goes on with a run the program's end interrupted, outside a run: its plan back, its
     // relays opened first, its clocks where its journal left them. False, and nothing done,
-    // during a run or unless both boards are there, as for Start.
+    // as for Start: during a run, unless both boards are there and its files can be made.
     bool ResumeInterrupted(const TRunJournal& Journal);
+    // Finishes the end of a run whose program stopped while the end waited for its relays: its
+    // plan back, it ends once its relays are open, with its report; of one whose end was told,
+    // the report is made. False, and nothing done, during a run, without the relay board for
+    // relays still to open, or when its files cannot be made.
+    bool ResumeEnding(const TRunJournal& Journal);
     // Lets an interrupted run go: told, and its journal removed.
     void DiscardInterrupted(const TRunJournal& Journal);
 
@@ -126,6 +143,10 @@ class TBenchSession {
     friend class TBenchSessionProbe;  // tests arrange the state and fire the timers
 
     TRunContext Context();
+    // Whether the log's folder and the journal's take files; the status line says why not.
+    bool FilesCanBeMade();
+    // The plan a journal kept, to run again, stored at the next save.
+    void TakePlanOf(const TRunJournal& Journal);
     void TestTimeTimer();
     void ShowFileReports();
 

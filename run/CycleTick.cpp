@@ -121,6 +121,10 @@ bool TCycleTick::ScanFailedTooLong(uint32_t Scanned, int64_t Now) {
 void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
     TRunState& Run = X_.Run;
     uint16_t Wanted = WantedRelayWord(X_.Plan, Run.CycleSecs);
+    // The plan moved on before the word it asked for reached the board.
+    if (Run.BehindWord && *Run.BehindWord != Wanted) {
+        Control_.GiveUpBehindWord();
+    }
     if (Wanted == X_.Bench.RelayOut) {
         // A failed scan left no readings to judge: whatever the buffer holds is not a voltage.
         if (ReadingsValid && Now >= Run.SettleUntil) {
@@ -137,8 +141,10 @@ void TCycleTick::SwitchOrCompare(int64_t Now, bool ReadingsValid) {
     if (Code != 0) {
         X_.Texts.SetUSBReport(RelayWriteErrorText(Code));
         X_.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
+        Run.BehindWord = Wanted;
         return;
     }
+    Run.BehindWord.reset();
     X_.Recorder.CallWorked(rcRelayWrite);
     X_.Tally.Switched(X_.Bench.RelayOut, Wanted);
     X_.Bench.RelayGoal = X_.Bench.RelayOut = Wanted;

@@ -98,6 +98,12 @@ TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row
         }
     }
 
+    if (Used_.empty() || Used_.back() != File_->FileName()) {
+        Used_.push_back(File_->FileName());
+        if (NewFileUsed_) {
+            NewFileUsed_();
+        }
+    }
     const std::string Line = Row + kLineEnd;
     if (File_->WriteStr(Line) != static_cast<int32_t>(Line.size())) {
         const uint32_t Code = File_->LastError();
@@ -106,9 +112,6 @@ TRowOutcome TDailyCsvFile::Append(const TLocalTime& Time, const std::string& Row
         return Failed(Joined(Lost, WriteError(Code)));
     }
     Written_ += static_cast<int64_t>(Line.size());
-    if (Used_.empty() || Used_.back() != File_->FileName()) {
-        Used_.push_back(File_->FileName());
-    }
     std::optional<std::string> Report = Lost;
     if (FailedRows_ > 0) {
         Report =

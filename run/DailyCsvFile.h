@@ -38,12 +38,16 @@ class TDailyCsvFile final : public TWriterFile {
     // Appends one row to the file of Time's day, beginning that file first when needed.
     TRowOutcome Append(const TLocalTime& Time, const std::string& Row) override;
     const TFileWords& Words() const override { return Words_; }
+    const std::string& Folder() const { return Folder_; }
     // The path of the file rows go into now; empty before the first.
     std::string Path() const;
-    // The paths of the files rows went into since BeginUse, oldest first: a run's files.
+    // The paths of the files rows were given to since BeginUse, oldest first: a run's files.
     const std::vector<std::string>& Used() const { return Used_; }
     // Counts the files anew from Seed, the files used before.
     void BeginUse(std::vector<std::string> Seed) { Used_ = std::move(Seed); }
+    // Called when a row goes to a file not yet among Used, once it is and before the row goes
+    // in, so that whoever keeps the run's files knows of the file before it holds a row.
+    void OnNewFileUsed(std::function<void()> Told) { NewFileUsed_ = std::move(Told); }
 
   private:
     std::optional<std::string> BeginFile(const TLocalTime& Time);
@@ -63,6 +67,7 @@ class TDailyCsvFile final : public TWriterFile {
     int64_t Written_ = 0;     // bytes this program put into File_
     int32_t FailedRows_ = 0;  // rows that failed since the last one written
     std::vector<std::string> Used_;
+    std::function<void()> NewFileUsed_;
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include "run/EventLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,12 +23,7 @@ std::string Volts(double V) {
 std::string RelayWordText(const TTestPlan& Plan, int32_t Word) {
     char Hex[16];
     std::snprintf(Hex, sizeof Hex, "0x%.2X", static_cast<unsigned>(Word & 0xFFFF));
-    std::string Closed;
-    for (int32_t i = 0; i < kRelayCount; ++i) {
-        if ((Word & (1 << i)) == 0) {
-            Closed += (Closed.empty() ? "" : ", ") + Plan.Plan[i].Name;
-        }
-    }
+    const std::string Closed = ClosedRelaysText(Plan, Word);
     return std::string(Hex) + (Closed.empty() ? " (all open)" : " (" + Closed + " closed)");
 }
 
@@ -93,6 +89,31 @@ std::string RelaysOpenedDetail(const TTestPlan& Plan, int32_t Before, int32_t Af
 std::string EndedDetail(int32_t CountdownTotalSecs, int32_t LogRows) {
     return "Overall time " + SecsToStr(CountdownTotalSecs, sfFull) + ", " +
            std::to_string(LogRows) + (LogRows == 1 ? " log row" : " log rows");
+}
+
+std::string ClosedRelaysText(const TTestPlan& Plan, int32_t Word) {
+    std::string Closed;
+    for (int32_t i = 0; i < kRelayCount; ++i) {
+        if ((Word & (1 << i)) == 0) {
+            Closed += (Closed.empty() ? "" : ", ") + Plan.Plan[i].Name;
+        }
+    }
+    return Closed;
+}
+
+std::string RelaysMayBeClosedDetail(const TTestPlan& Plan, int32_t Word, int64_t Secs,
+                                    const std::string& Error) {
+    const std::string Closed = ClosedRelaysText(Plan, Word);
+    const bool One = Closed.find(',') == std::string::npos;
+    return Closed + " may still be closed: the relay board has refused to open " +
+           (One ? "it" : "them") + " for " +
+           SecsToStr(static_cast<int32_t>(std::min<int64_t>(Secs, INT32_MAX)), sfFull) + " (" +
+           Error + ")";
+}
+
+std::string MissedSwitchesDetail(int64_t Missed) {
+    return std::to_string(Missed) + (Missed == 1 ? " relay switch" : " relay switches") +
+           " of the plan never reached the relay board";
 }
 
 std::string TareDetail(double BeforeV, double AfterV) {

@@ -43,6 +43,17 @@ std::string RelaysOpenedDetail(const TTestPlan& Plan, int32_t Before, int32_t Af
 // "Overall time 1:00:00, 4 log rows".
 std::string EndedDetail(int32_t CountdownTotalSecs, int32_t LogRows);
 
+// "PS1, PS3": the relays closed in Word; empty when all are open.
+std::string ClosedRelaysText(const TTestPlan& Plan, int32_t Word);
+
+// "PS1, PS3 may still be closed: the relay board has refused to open them for 0:00:30 (Error
+// 5 writing to relays(will retry).)".
+std::string RelaysMayBeClosedDetail(const TTestPlan& Plan, int32_t Word, int64_t Secs,
+                                    const std::string& Error);
+
+// "3 relay switches of the plan never reached the relay board".
+std::string MissedSwitchesDetail(int64_t Missed);
+
 // "A/D offset 0V to 0.0123V".
 std::string TareDetail(double BeforeV, double AfterV);
 

@@ -20,7 +20,7 @@ std::string RowCounts(const std::vector<size_t>& Rows,
                       const std::vector<std::unique_ptr<TWriterFile>>& Files) {
     std::vector<std::string> Counts;
     for (size_t File = 0; File < Rows.size(); ++File) {
-        if (Rows[File] > 0 && !Files[File]->LatestOnly()) {
+        if (Rows[File] > 0 && Files[File]->RowsCount()) {
             Counts.push_back(std::to_string(Rows[File]) + " " + Files[File]->Words().RowNoun +
                              (Rows[File] == 1 ? "" : "s"));
         }
@@ -160,7 +160,7 @@ void TFileWriter::Run(std::shared_ptr<TShared> Shared) {
         S.Busy.reset();
         if (!Outcome.Written) {
             ++S.UnseenFailures[Row.File];
-            if (!File.LatestOnly()) {
+            if (File.RowsCount()) {
                 S.LastFailure = Outcome.Report ? Outcome.Report->Detail : "";
             }
         }

@@ -11,7 +11,7 @@ namespace quillon {
 TRowOutcome TRunStartMark::Append(const TLocalTime&, const std::string& Row) {
     std::string Error;
     const std::optional<TJson> Seed = Row.empty() ? std::nullopt : TJson::Parse(Row, Error);
-    Files_.BeginUse(Seed ? ReadRunFilePaths(*Seed) : TRunFilePaths{});
+    Files_.BeginUse(Seed ? ReadRunFileNames(*Seed, Error) : TRunFileNames{});
     return {true, std::nullopt};
 }
 
@@ -42,13 +42,20 @@ std::string TReportFile::FreeBaseName(const TLocalTime& Ended) const {
     }
 }
 
-void TReportFile::AddFiles(const char* Kind, const std::vector<std::string>& Paths,
-                           TRunReport& Report) {
-    for (const std::string& Path : Paths) {
-        TReportedFile Reported{Kind, std::filesystem::path(Path).filename().string(), 0, ""};
-        if (const std::optional<TFileDigest> Digest = FileDigest(Path)) {
-            Reported.Bytes = Digest->Bytes;
-            Reported.Sha256 = Digest->Sha256;
+void TReportFile::AddFiles(const char* Kind, const std::vector<std::string>& Names,
+                           TRunReport& Report) const {
+    for (const std::string& Name : Names) {
+        TReportedFile Reported{Kind, Name, 0, ""};
+        // Only a regular file of the folder is read: a name taken over by a link, a FIFO or a
+        // device since the rows went in is left unread, its digest empty.
+        const std::filesystem::path Path = std::filesystem::path(Folder_) / Name;
+        std::error_code Error;
+        const std::filesystem::file_status Status = std::filesystem::symlink_status(Path, Error);
+        if (std::filesystem::is_regular_file(Status)) {
+            if (const std::optional<TFileDigest> Digest = FileDigest(Path.string())) {
+                Reported.Bytes = Digest->Bytes;
+                Reported.Sha256 = Digest->Sha256;
+            }
         }
         Report.Files.push_back(std::move(Reported));
     }
@@ -64,7 +71,7 @@ TRowOutcome TReportFile::Append(const TLocalTime&, const std::string&) {
         Report = std::move(Handed_.front());
         Handed_.pop_front();
     }
-    const TRunFilePaths Used = Files_.Used();
+    const TRunFileNames Used = Files_.Used();
     AddFiles("Log", Used.Log, Report);
     AddFiles("Events", Used.Events, Report);
     AddFiles("Stats", Used.Stats, Report);

@@ -13,15 +13,15 @@ namespace quillon {
 
 // A run's start as one of the writer's files: each row makes the rows after it, in the day's
 // files, the run's. A row is empty, or for a run gone on with after an interruption the files
-// it used before (RunFilePathsJson). Not a row of data: the newest mark stands for any still
-// queued.
+// it used before (RunFileNamesJson). Not a row of data, but each one counts: a run that starts
+// while an earlier one's rows still wait for the disk must not take them for its own.
 class TRunStartMark final : public TWriterFile {
   public:
     explicit TRunStartMark(TRunDataFiles Files) : Files_(Files) {}
 
     TRowOutcome Append(const TLocalTime& Time, const std::string& Row) override;
     const TFileWords& Words() const override { return Words_; }
-    bool LatestOnly() const override { return true; }
+    bool RowsCount() const override { return false; }
 
   private:
     TRunDataFiles Files_;
@@ -45,8 +45,8 @@ class TReportFile final : public TWriterFile {
   private:
     // The name both files of a report take, the first that neither has yet.
     std::string FreeBaseName(const TLocalTime& Ended) const;
-    static void AddFiles(const char* Kind, const std::vector<std::string>& Paths,
-                         TRunReport& Report);
+    void AddFiles(const char* Kind, const std::vector<std::string>& Names,
+                  TRunReport& Report) const;
 
     std::string Folder_;
     TRunDataFiles Files_;

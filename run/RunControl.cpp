@@ -11,21 +11,14 @@ namespace quillon {
 namespace {
 
 constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
+
+// After this long of refused writes the recovery tells which relays may still be closed, and
+// again at this interval while it goes on.
+constexpr int64_t kStuckSecs = 30;
+constexpr int64_t kStuckToldEverySecs = 300;
 constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
 
 }  // namespace
-
-bool TRunControl::Start() {
-    if (X_.TestTime.Enabled()) {
-        return true;
-    }
-    if (X_.Plan.PlanState() != psValid || X_.Bench.RelayDevice == kNoDevice ||
-        X_.Bench.ADDevice == kNoDevice) {
-        return false;
-    }
-    StartRun();
-    return true;
-}
 
 void TRunControl::WaitForRelays(TPendingAction Action) {
     X_.Run.PendingAction = Action;
@@ -74,36 +67,78 @@ void TRunControl::StartRun() {
     Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
     Run.ScanFailingSince.reset();
+    Run.BehindWord.reset();
+    Run.OpeningFailingSince.reset();
+    Run.StuckToldAt.reset();
     Run.ReadingsMeasured = false;
     Run.EndCause = ecOperator;
+    Run.EndTold = false;
     Run.Halted = false;
+    Run.HaltReport.clear();
 
     X_.TestTime.SetEnabled(true);
     X_.Window.UpdateDoneTimes();
+    // The journal goes before the run's first row: it names each file before the file holds
+    // a row of the run.
     if (!ResumeFrom_) {
         X_.Files.BeginRun();
-        X_.Recorder.Started(X_.Plan);
+        X_.Tally.Restore(TTallyState{});
         X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
+        X_.Recorder.Started(X_.Plan);
         return;
     }
     if (Run.CyclesDone > 0) {
         X_.Window.SetCompletedText(CompletedText(Run.CyclesDone));
     }
     X_.Files.BeginRun(ResumeFrom_->RunFiles);
-    X_.Tally.Restore(ResumeFrom_->Tally);
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
     X_.Recorder.Resumed(X_.Plan, ResumedDetail(X_.Plan, Run));
     const bool Halted = ResumeFrom_->Halted;
+    const std::string HaltReport = ResumeFrom_->HaltReport;
     ResumeFrom_.reset();
     if (Halted) {
-        Halt(kPausedReport);
-    } else {
-        X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
+        Halt(HaltReport.empty() ? kPausedReport : HaltReport);
     }
 }
 
 void TRunControl::ResumeInterrupted(const TRunJournal& Journal) {
+    // Before the relays are opened, so that their openings count among the run's switches.
+    X_.Tally.Restore(Journal.Tally);
     ResumeFrom_ = Journal;
     StartRun();
+}
+
+void TRunControl::ResumeEnding(const TRunJournal& Journal) {
+    TRunState& Run = X_.Run;
+    X_.Tally.Restore(Journal.Tally);
+    RestoreRunClocks(Journal, Run);
+    Run.Halted = Journal.Halted;
+    Run.HaltReport = Journal.HaltReport;
+    Run.EndCause = Journal.EndCause;
+    if (Journal.State == jsEnded) {
+        X_.Files.BeginRun(Journal.RunFiles);
+        X_.Files.WriteReport(Report(Journal.Written));
+        X_.Files.CloseJournal();
+        return;
+    }
+    Run.LastCount = X_.Counter.Count();
+    Run.SettleUntil = Run.LastCount;
+    X_.Window.SetGoButtonPauses(true);
+    X_.Window.SetPlanControlsEnabled(false);
+    X_.Window.ShowDonePanel(true);
+    X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
+    X_.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
+    X_.Files.BeginRun(Journal.RunFiles);
+    X_.TestTime.SetEnabled(true);
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
+    EndRun();
+}
+
+void TRunControl::CancelStart() {
+    if (X_.Run.PendingAction == paStart) {
+        X_.Run.PendingAction = paNone;
+        ResumeFrom_.reset();
+    }
 }
 
 void TRunControl::Pause() {
@@ -115,7 +150,9 @@ void TRunControl::Pause() {
 }
 
 void TRunControl::Halt(std::string Report) {
+    GiveUpBehindWord();
     X_.Run.Halted = true;
+    X_.Run.HaltReport = Report;
     X_.Bench.RelayGoal = kAllRelaysOpen;
     if (X_.Bench.RelayOut == X_.Bench.RelayGoal) {
         X_.Window.SetResetResumeEnabled(true);
@@ -136,16 +173,28 @@ void TRunControl::End() {
 void TRunControl::EndRun() {
     X_.Texts.SetProcessReport("Stopping...");
     X_.Bench.RelayGoal = kAllRelaysOpen;
-    // Ended, the run leaves nothing to go on from, even should the program end while the
-    // relays are opened.
-    X_.Files.CloseJournal();
+    GiveUpBehindWord();
     if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         WaitForRelays(paEnd);
+        // The journal keeps the end until the relays are open: should the program stop
+        // meanwhile, the next start finishes it.
+        X_.Files.WriteJournal(X_.Plan, X_.Bench, X_.Run);
         return;
     }
-    X_.Recorder.Record(X_.Run.EndCause == ecTimeUp ? reEndedByTime : reEndedByOperator,
+    if (const int64_t Missed = X_.Tally.State().MissedSwitches; Missed > 0) {
+        X_.Recorder.Record(rePlanNotCarriedOut, MissedSwitchesDetail(Missed));
+    }
+    // The journal knows the end is told before the events file does: should the program stop
+    // before the report is made, the next start makes it, and tells no second end.
+    X_.Run.EndTold = true;
+    X_.Files.WriteJournal(X_.Plan, X_.Bench, X_.Run);
+    const TEndCause Cause = X_.Run.EndCause;
+    X_.Recorder.Record(Cause == ecTimeUp   ? reEndedByTime
+                       : Cause == ecAtHalt ? reEndedAtHalt
+                                           : reEndedByOperator,
                        EndedDetail(X_.Plan.CountdownTotalSecs, X_.Run.LogRows));
-    X_.Files.WriteReport(Report());
+    X_.Files.WriteReport(Report(X_.Clock.Now()));
+    X_.Files.CloseJournal();
     X_.TestTime.SetEnabled(false);
     X_.Run.Halted = false;
     X_.Window.RequestDiagramRepaint();
@@ -159,17 +208,18 @@ void TRunControl::EndRun() {
     X_.Window.SetCompletedText("");
 }
 
-TRunReport TRunControl::Report() const {
+TRunReport TRunControl::Report(const TLocalTime& Ended) const {
     TRunReport Report;
     Report.Devices = DetectedDetail(X_.Bench.DetectLabel);
     Report.Plan = X_.Plan;
     Report.Started = X_.Run.StartedAt;
-    Report.Ended = X_.Clock.Now();
+    Report.Ended = Ended;
     Report.RunSecs = X_.Run.OverallSecs;
     Report.CyclesDone = X_.Run.CyclesDone;
-    Report.Ending = X_.Run.EndCause == ecTimeUp ? rnByTime
-                    : X_.Run.Halted             ? rnByOperatorWhileHalted
-                                                : rnByOperator;
+    Report.Ending = X_.Run.EndCause == ecTimeUp   ? rnByTime
+                    : X_.Run.EndCause == ecAtHalt ? rnAtHalt
+                    : X_.Run.Halted               ? rnByOperatorWhileHalted
+                                                  : rnByOperator;
     Report.Tally = X_.Tally.State();
     return Report;
 }
@@ -196,12 +246,37 @@ void TRunControl::Resume() {
 void TRunControl::ContinueRun() {
     X_.Run.CycleSecs = 0;
     X_.Run.Halted = false;
+    X_.Run.HaltReport.clear();
     X_.Run.ScanFailingSince.reset();
     X_.Window.UpdateDoneTimes();
     X_.Texts.SetProcessReport("");
     X_.Texts.SetUSBReport("");
     X_.Window.SetResetResumeEnabled(false);
     X_.Files.WriteJournal(X_.Plan, X_.Bench, X_.Run);
+}
+
+void TRunControl::GiveUpBehindWord() {
+    if (X_.Run.BehindWord) {
+        X_.Run.BehindWord.reset();
+        X_.Tally.MissedSwitch();
+    }
+}
+
+void TRunControl::TellIfStuck(const std::string& Error) {
+    TRunState& Run = X_.Run;
+    const int64_t Now = X_.Counter.Count();
+    if (!Run.OpeningFailingSince) {
+        Run.OpeningFailingSince = Now;
+    }
+    const int64_t Second = X_.Counter.Frequency();
+    const int64_t Failing = Now - *Run.OpeningFailingSince;
+    if (Failing < kStuckSecs * Second ||
+        (Run.StuckToldAt && Now - *Run.StuckToldAt < kStuckToldEverySecs * Second)) {
+        return;
+    }
+    Run.StuckToldAt = Now;
+    X_.Recorder.Record(reRelaysMayBeClosed, RelaysMayBeClosedDetail(X_.Plan, X_.Bench.RelayOut,
+                                                                    Failing / Second, Error));
 }
 
 void TRunControl::RecoverTimeTimer() {
@@ -220,11 +295,14 @@ void TRunControl::RecoverTimeTimer() {
         if (Code != 0) {
             X_.Texts.SetUSBReport(RelayWriteErrorText(Code));
             X_.Recorder.CallFailed(rcRelayWrite, RelayWriteErrorText(Code));
+            TellIfStuck(RelayWriteErrorText(Code));
             return;
         }
         X_.Recorder.CallWorked(rcRelayWrite);
         X_.Tally.Switched(X_.Bench.RelayOut, *Step);
         X_.Bench.RelayOut = *Step;
+        Run.OpeningFailingSince.reset();
+        Run.StuckToldAt.reset();
     }
     if (X_.Bench.RelayOut != X_.Bench.RelayGoal) {
         return;

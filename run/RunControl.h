@@ -47,9 +47,6 @@ class TRunControl {
   public:
     explicit TRunControl(TRunContext Context) : X_(Context) {}
 
-    // Start, from the operator: nothing during a run; false, and nothing done, unless the plan
-    // is valid and both boards are there.
-    bool Start();
     // Begins the run, or has the recovery open the relays first.
     void StartRun();
     void Pause();
@@ -59,20 +56,34 @@ class TRunControl {
     void EndRun();
     void Reset();
     void Resume();
-    // Goes on with an interrupted run from its journal, the relays opened first: the clocks
-    // and the log cadence where the journal left them, halted again if the run was.
+    // Goes on with an interrupted run from its journal, the relays opened first: the clocks,
+    // the log cadence and the tally where the journal left them, halted again if the run was,
+    // with what its halt said.
     void ResumeInterrupted(const TRunJournal& Journal);
+    // Goes on with the end of a run whose program stopped while the end waited for its relays:
+    // the run comes back as it was ending, and ends once the relays are open. Of a run whose
+    // end was told, only the report is made.
+    void ResumeEnding(const TRunJournal& Journal);
+    // A start that waits for the relays to be opened does not happen; they are opened all
+    // the same.
+    void CancelStart();
     void RecoverTimeTimer();
     // Holds the run with Report shown; Reset and Resume wait until every relay is open, the
     // report saying so meanwhile.
     void Halt(std::string Report);
+    // The relay word the board is behind on, if any, is given up: the plan has moved on, or
+    // the run stops switching, and that switch of the plan never reached the board.
+    void GiveUpBehindWord();
 
   private:
     void WaitForRelays(TPendingAction Action);
+    // Tells, after a while of failed writes and then every so often, which relays the
+    // recovery has not been able to open.
+    void TellIfStuck(const std::string& Error);
     // What Reset and Resume share: the cycle from its second 0, the fault cleared.
     void ContinueRun();
-    // The report of the run ending now.
-    TRunReport Report() const;
+    // The report of the run, ended at Ended.
+    TRunReport Report(const TLocalTime& Ended) const;
 
     TRunContext X_;
     // The interrupted run the next StartRun goes on with.

@@ -1,53 +1,92 @@
 #include "run/RunDataFiles.h"
 
+#include <filesystem>
+
 namespace quillon {
 
 namespace {
 
-TJson PathsJson(const std::vector<std::string>& Paths) {
+TJson NamesJson(const std::vector<std::string>& Names) {
     TJson List = TJson::Array();
-    for (const std::string& Path : Paths) {
-        List.Add(Path);
+    for (const std::string& Name : Names) {
+        List.Add(Name);
     }
     return List;
 }
 
-std::vector<std::string> ReadPaths(const TJson& Json, const char* Key) {
-    std::vector<std::string> Paths;
+std::vector<std::string> ReadNames(const TJson& Json, const char* Key, std::string& Fault) {
+    std::vector<std::string> Names;
     const TJson* List = Json.Find(Key);
-    if (List == nullptr || List->Kind() != TJson::jkArray) {
-        return Paths;
+    if (List == nullptr) {
+        return Names;
     }
-    for (const TJson& Path : List->Items()) {
-        if (Path.Kind() != TJson::jkString) {
+    if (List->Kind() != TJson::jkArray) {
+        Fault = std::string("RunFiles: ") + Key + " is not a list";
+        return {};
+    }
+    for (const TJson& Name : List->Items()) {
+        if (Name.Kind() != TJson::jkString || !PlainFileName(Name.AsString())) {
+            Fault = std::string("RunFiles: ") + Key + ": " +
+                    (Name.Kind() == TJson::jkString ? "\"" + Name.AsString() + "\"" : "a value") +
+                    " is not a file's name in the working folder";
             return {};
         }
-        Paths.push_back(Path.AsString());
+        Names.push_back(Name.AsString());
+    }
+    return Names;
+}
+
+std::vector<std::string> NamesOf(const std::vector<std::string>& Paths) {
+    std::vector<std::string> Names;
+    for (const std::string& Path : Paths) {
+        Names.push_back(std::filesystem::path(Path).filename().string());
+    }
+    return Names;
+}
+
+std::vector<std::string> PathsIn(const std::string& Folder, const std::vector<std::string>& Names) {
+    std::vector<std::string> Paths;
+    for (const std::string& Name : Names) {
+        Paths.push_back((std::filesystem::path(Folder) / Name).string());
     }
     return Paths;
 }
 
 }  // namespace
 
-TJson RunFilePathsJson(const TRunFilePaths& Paths) {
+TJson RunFileNamesJson(const TRunFileNames& Names) {
     return TJson::Object()
-        .Set("Log", PathsJson(Paths.Log))
-        .Set("Events", PathsJson(Paths.Events))
-        .Set("Stats", PathsJson(Paths.Stats));
+        .Set("Log", NamesJson(Names.Log))
+        .Set("Events", NamesJson(Names.Events))
+        .Set("Stats", NamesJson(Names.Stats));
 }
 
-TRunFilePaths ReadRunFilePaths(const TJson& Json) {
-    return {ReadPaths(Json, "Log"), ReadPaths(Json, "Events"), ReadPaths(Json, "Stats")};
+TRunFileNames ReadRunFileNames(const TJson& Json, std::string& Fault) {
+    TRunFileNames Names;
+    for (const auto& [Key, List] :
+         {std::pair{"Log", &Names.Log}, std::pair{"Events", &Names.Events},
+          std::pair{"Stats", &Names.Stats}}) {
+        *List = ReadNames(Json, Key, Fault);
+        if (!Fault.empty()) {
+            return {};
+        }
+    }
+    return Names;
 }
 
-TRunFilePaths TRunDataFiles::Used() const {
-    return {Log.Used(), Events.Used(), Stats.Used()};
+bool PlainFileName(const std::string& Name) {
+    return !Name.empty() && Name != "." && Name != ".." &&
+           Name.find_first_of("/\\:") == std::string::npos;
 }
 
-void TRunDataFiles::BeginUse(const TRunFilePaths& Seed) const {
-    Log.BeginUse(Seed.Log);
-    Events.BeginUse(Seed.Events);
-    Stats.BeginUse(Seed.Stats);
+TRunFileNames TRunDataFiles::Used() const {
+    return {NamesOf(Log.Used()), NamesOf(Events.Used()), NamesOf(Stats.Used())};
+}
+
+void TRunDataFiles::BeginUse(const TRunFileNames& Seed) const {
+    Log.BeginUse(PathsIn(Log.Folder(), Seed.Log));
+    Events.BeginUse(PathsIn(Events.Folder(), Seed.Events));
+    Stats.BeginUse(PathsIn(Stats.Folder(), Seed.Stats));
 }
 
 }  // namespace quillon

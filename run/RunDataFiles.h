@@ -8,16 +8,22 @@
 
 namespace quillon {
 
-// The day's files a run's rows went into, by kind, oldest first: the files its report names.
-struct TRunFilePaths {
+// The day's files a run's rows went into, by kind, oldest first, by their names in the folder
+// the files are kept in: the files its report names.
+struct TRunFileNames {
     std::vector<std::string> Log;
     std::vector<std::string> Events;
     std::vector<std::string> Stats;
 };
 
-TJson RunFilePathsJson(const TRunFilePaths& Paths);
-// The paths as RunFilePathsJson writes them; a kind missing, or not a list of texts, has none.
-TRunFilePaths ReadRunFilePaths(const TJson& Json);
+TJson RunFileNamesJson(const TRunFileNames& Names);
+// The names as RunFileNamesJson writes them; a kind missing has none. Fault says what is wrong
+// when one is not a list of names, or a name is no plain file name: a name read back never
+// leads out of the folder.
+TRunFileNames ReadRunFileNames(const TJson& Json, std::string& Fault);
+
+// A name that stays in its folder: not empty, no folder part, not "." or "..".
+bool PlainFileName(const std::string& Name);
 
 // The writer's day's files that a run writes.
 struct TRunDataFiles {
@@ -26,10 +32,10 @@ struct TRunDataFiles {
     TDailyCsvFile& Stats;
 
     // The files the rows went into since BeginUse.
-    TRunFilePaths Used() const;
+    TRunFileNames Used() const;
     // From now on the rows' files are a run's: the files of Seed, where the run went before an
     // interruption, and those the rows go into next.
-    void BeginUse(const TRunFilePaths& Seed = {}) const;
+    void BeginUse(const TRunFileNames& Seed = {}) const;
 };
 
 }  // namespace quillon

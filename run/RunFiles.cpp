@@ -1,5 +1,7 @@
 #include "run/RunFiles.h"
 
+#include <utility>
+
 #include "run/CsvLog.h"
 #include "run/EventLog.h"
 #include "run/JournalFile.h"
@@ -32,6 +34,10 @@ TFileWriter& TRunFiles::Writer() {
         const TRunDataFiles DataFiles{*Log, *Events, *Stats};
         auto Journal = std::make_unique<TJournalFile>(Place_.JournalPath, DataFiles);
         Journals_ = Journal.get();
+        // A file is in the journal before it holds a row, so a report after a crash names it.
+        for (TDailyCsvFile* File : {Log.get(), Events.get(), Stats.get()}) {
+            File->OnNewFileUsed([Journals = Journals_] { Journals->Rewrite(); });
+        }
         auto Reports =
             std::make_unique<TReportFile>(Place_.Folder, DataFiles, Place_.WriteReportPdf);
         auto RunStart = std::make_unique<TRunStartMark>(DataFiles);
@@ -48,9 +54,12 @@ TFileWriter& TRunFiles::Writer() {
     return *Writer_;
 }
 
-void TRunFiles::BeginRun(const std::optional<TRunFilePaths>& Before) {
+void TRunFiles::BeginRun(const std::optional<TRunFileNames>& Before) {
+    // A run gone on with keeps its events file; the tally holds its events again.
+    EventsHanded_ = Before ? Tally_.State().Events.size() : 0;
+    EventsFresh_ = !Before;
     Writer().Post(kRunStartIndex, Place_.Clock.Now(),
-                  Before ? RunFilePathsJson(*Before).Line() : std::string());
+                  Before ? RunFileNamesJson(*Before).Line() : std::string());
 }
 
 void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
@@ -88,14 +97,22 @@ void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, co
                              const std::string& InterruptedBy) {
     const TLocalTime Now = Place_.Clock.Now();
     TRunJournal Journal = JournalOf(Plan, Run, Bench.RelayOut, Now);
-    Journal.Tally = Tally_.State();
+    Journal.Tally = Tally_.Counts();
     if (!InterruptedBy.empty()) {
-        Journal.State = jsInterrupted;
+        Journal.State = Journal.State == jsRunning ? jsInterrupted : Journal.State;
         Journal.Reason = InterruptedBy;
     }
+    const std::vector<TRunEvent>& Events = Tally_.State().Events;
+    if (Events.size() < EventsHanded_) {
+        EventsHanded_ = 0;
+        EventsFresh_ = true;
+    }
+    std::vector<TRunEvent> New(Events.begin() + static_cast<std::ptrdiff_t>(EventsHanded_),
+                               Events.end());
+    EventsHanded_ = Events.size();
     TFileWriter& Files = Writer();
     // The text is made on the writer's thread, off the tick.
-    Journals_->Hand(std::move(Journal));
+    Journals_->Hand(std::move(Journal), std::move(New), std::exchange(EventsFresh_, false));
     Files.Post(kJournalIndex, Now, "journal");
 }
 

@@ -58,15 +58,16 @@ class TRunFiles final : public TRunRecord {
 
     // A run starts: the day's files it writes to from now on are its own, and for a run gone on
     // with after an interruption those it wrote to Before.
-    void BeginRun(const std::optional<TRunFilePaths>& Before = std::nullopt);
+    void BeginRun(const std::optional<TRunFileNames>& Before = std::nullopt);
     // The log row of this moment of the run, and beside it the statistics of the readings
     // compared since the previous row.
     void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
                      const TRelayStats& Interval);
     // A row of the events file.
     void Record(const TRunEvent& Event) override;
-    // The run journal of this moment of the run; with InterruptedBy, the journal of a run the
-    // program's end interrupts, and why.
+    // The run journal of this moment of the run, with the tally's events since the last;
+    // with InterruptedBy, the journal of a run the program's end interrupts, and why (a run
+    // being ended, or ended, stays one).
     void WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
                       const std::string& InterruptedBy = "");
     // The run ended: no journal is left to go on from.
@@ -92,6 +93,10 @@ class TRunFiles final : public TRunRecord {
     // The writer's.
     TJournalFile* Journals_ = nullptr;
     TReportFile* Reports_ = nullptr;
+    // The tally's events the journal has been handed, and whether the next journal begins its
+    // events file anew.
+    size_t EventsHanded_ = 0;
+    bool EventsFresh_ = true;
 };
 
 }  // namespace quillon

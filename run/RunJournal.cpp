@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/RegularFiles.h"
 #include "run/RunJson.h"
 #include "support/JsonText.h"
 #include "support/TheseUtils.h"
@@ -15,8 +14,14 @@ namespace quillon {
 
 namespace {
 
-// The journal's layout; a reader refuses others rather than guess.
-constexpr int kJournalFormat = 1;
+// The journal's layout; a reader refuses others rather than guess. The first kept the run's
+// events in the journal itself.
+constexpr int kJournalFormat = 2;
+constexpr int kFirstJournalFormat = 1;
+
+// A journal is a few kilobytes; its events file holds at most the tally's events.
+constexpr size_t kMostJournalBytes = 1 << 20;
+constexpr size_t kMostEventsBytes = 16 << 20;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -42,6 +47,14 @@ size_t Characters(const std::string& Utf8) {
         Count += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80 ? 1 : 0;
     }
     return Count;
+}
+
+// "16 Dec 2026 03:14".
+std::string StartedText(const TLocalTime& Started) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%d %s %d %.2d:%.2d", Started.Day,
+                  kMonths[(Started.Month + 11) % 12], Started.Year, Started.Hour, Started.Minute);
+    return Text;
 }
 
 // "8,927".
@@ -77,26 +90,68 @@ TJson PlanJson(const TTestPlan& Plan) {
 
 namespace {
 
+TJson StatsJson(const TReadingStats& Stats) {
+    return TJson::Object()
+        .Set("Count", Stats.Count)
+        .Set("Min", Stats.Min)
+        .Set("Max", Stats.Max)
+        .Set("Mean", Stats.Mean)
+        .Set("SquaredDeviations", Stats.SquaredDeviations);
+}
+
 TJson TallyJson(const TTallyState& Tally, int32_t PSCount) {
     TJson Relays = TJson::Array();
     for (int32_t i = 0; i < PSCount; ++i) {
-        const TReadingStats& Stats = Tally.Stats[i];
-        Relays.Add(TJson::Object()
-                       .Set("Count", Stats.Count)
-                       .Set("Min", Stats.Min)
-                       .Set("Max", Stats.Max)
-                       .Set("Mean", Stats.Mean)
-                       .Set("SquaredDeviations", Stats.SquaredDeviations)
-                       .Set("Switches", Tally.Switches[i]));
+        Relays.Add(StatsJson(Tally.Stats[i])
+                       .Set("Switches", Tally.Switches[i])
+                       .Set("Interval", StatsJson(Tally.Interval[i])));
     }
-    TJson Events = TJson::Array();
-    for (const TRunEvent& Event : Tally.Events) {
-        Events.Add(EventJson(Event));
-    }
-    return TJson::Object().Set("Relays", std::move(Relays)).Set("Events", std::move(Events));
+    return TJson::Object()
+        .Set("Relays", std::move(Relays))
+        .Set("MissedSwitches", Tally.MissedSwitches)
+        .Set("EventsLeftOut", Tally.EventsLeftOut);
 }
 
-// The tally of a journal; none kept (a journal of an earlier version) is an empty one.
+// Statistics as StatsJson writes them, consistent with themselves.
+TReadingStats ReadStats(TJsonFields& Read) {
+    TReadingStats Stats;
+    Stats.Count = Read.Count("Count");
+    Stats.Min = Read.Number("Min");
+    Stats.Max = Read.Number("Max");
+    Stats.Mean = Read.Number("Mean");
+    Stats.SquaredDeviations = Read.Number("SquaredDeviations");
+    if (!(Stats.SquaredDeviations >= 0) ||
+        (Stats.Count > 0 && !(Stats.Min <= Stats.Mean && Stats.Mean <= Stats.Max))) {
+        Read.Fail("statistics that contradict themselves");
+    }
+    return Stats;
+}
+
+// The events of a journal's events file, a line each; a last line without its line end was
+// cut short by a power cut and is left out.
+std::vector<TRunEvent> ReadEvents(const std::string& Text, std::string& Fault) {
+    std::vector<TRunEvent> Events;
+    size_t Line = 1;
+    for (size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
+         Start = End + 1, ++Line) {
+        std::string Error;
+        const std::optional<TJson> Json = TJson::Parse(Text.substr(Start, End - Start), Error);
+        std::string EventFault;
+        const TRunEvent Event = Json ? ReadEventJson(*Json, EventFault) : TRunEvent{};
+        if (!Json || !EventFault.empty() || !Event.RunSecs || *Event.RunSecs < 0) {
+            Fault = "events file line " + std::to_string(Line) + ": " +
+                    (!Json                 ? Error
+                     : !EventFault.empty() ? EventFault
+                                           : "not an event of a run");
+            return {};
+        }
+        Events.push_back(Event);
+    }
+    return Events;
+}
+
+// The tally of a journal; none kept (a journal of an earlier version) is an empty one. Its
+// first version kept the events in it.
 TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
     TTallyState Tally;
     if (Json == nullptr) {
@@ -104,7 +159,6 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
     }
     TJsonFields Read(*Json, "Tally: ", Fault);
     const TJson* Relays = Read.Member("Relays", TJson::jkArray, "a list");
-    const TJson* Events = Read.Member("Events", TJson::jkArray, "a list");
     if (!Fault.empty()) {
         return Tally;
     }
@@ -114,28 +168,70 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
         return Tally;
     }
     for (int32_t i = 0; i < PSCount; ++i) {
-        TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)],
-                          "Tally: relay " + std::to_string(i + 1) + ": ", Fault);
-        TReadingStats& Stats = Tally.Stats[i];
-        Stats.Count = static_cast<int64_t>(Relay.Number("Count"));
-        Stats.Min = Relay.Number("Min");
-        Stats.Max = Relay.Number("Max");
-        Stats.Mean = Relay.Number("Mean");
-        Stats.SquaredDeviations = Relay.Number("SquaredDeviations");
-        Tally.Switches[i] = static_cast<int64_t>(Relay.Number("Switches"));
-        if (Fault.empty() && !(Stats.Count >= 0 && Tally.Switches[i] >= 0)) {
-            Relay.Fail("a count below 0");
+        const TJson& Item = Relays->Items()[static_cast<size_t>(i)];
+        const std::string Where = "Tally: relay " + std::to_string(i + 1) + ": ";
+        TJsonFields Relay(Item, Where, Fault);
+        Tally.Stats[i] = ReadStats(Relay);
+        Tally.Switches[i] = Relay.Count("Switches");
+        if (const TJson* Interval = Item.Find("Interval")) {
+            TJsonFields Since(*Interval, Where + "Interval: ", Fault);
+            Tally.Interval[i] = ReadStats(Since);
         }
     }
-    for (const TJson& Item : Events->Items()) {
-        std::string EventFault;
-        Tally.Events.push_back(ReadEventJson(Item, EventFault));
-        if (!EventFault.empty()) {
-            Read.Fail(EventFault);
-            return Tally;
+    if (Json->Find("MissedSwitches") != nullptr) {
+        Tally.MissedSwitches = Read.Count("MissedSwitches");
+        Tally.EventsLeftOut = Read.Count("EventsLeftOut");
+    }
+    if (const TJson* Events = Json->Find("Events"); Events != nullptr && Fault.empty()) {
+        for (const TJson& Item :
+             Events->Kind() == TJson::jkArray ? Events->Items() : std::vector<TJson>{}) {
+            std::string EventFault;
+            Tally.Events.push_back(ReadEventJson(Item, EventFault));
+            if (!EventFault.empty()) {
+                Read.Fail(EventFault);
+                return Tally;
+            }
         }
     }
     return Tally;
+}
+
+const char* EndCauseName(TEndCause Cause) {
+    return Cause == ecTimeUp ? "time" : Cause == ecAtHalt ? "halt" : "operator";
+}
+
+const char* StateName(TJournalState State) {
+    return State == jsInterrupted ? "interrupted"
+           : State == jsEnding    ? "ending"
+           : State == jsEnded     ? "ended"
+                                  : "running";
+}
+
+// What the plan allows of the run's clocks and its tally; Fault says what does not fit.
+void CheckAgainstPlan(const TRunJournal& Journal, TJsonFields& Clocks, TJsonFields& Top) {
+    const TTestPlan& Plan = Journal.Plan;
+    const int64_t MostCycles = Plan.CountdownTotalSecs / Plan.RepeatCycleSecs + 1;
+    if (!(Journal.OverallSecs >= 0 && Journal.OverallSecs <= Plan.CountdownTotalSecs &&
+          Journal.CycleSecs >= 0 && Journal.CycleSecs < Plan.RepeatCycleSecs)) {
+        Clocks.Fail("the run's time lies outside the plan's");
+    } else if (Journal.CyclesDone < 0 || Journal.CyclesDone > MostCycles) {
+        Clocks.Fail("CyclesDone " + std::to_string(Journal.CyclesDone) + " is not within 0 to " +
+                    std::to_string(MostCycles));
+    } else if (Journal.OverallLeftSecs < 0 || Journal.OverallLeftSecs > Plan.CountdownTotalSecs) {
+        Clocks.Fail("OverallLeftSecs is not within the overall time");
+    } else if (Journal.LogCountdown < 1 || Journal.LogCountdown > Plan.LogDivisor) {
+        Clocks.Fail("LogCountdown " + std::to_string(Journal.LogCountdown) +
+                    " is not within 1 to the log interval " + std::to_string(Plan.LogDivisor));
+    } else if (!(Journal.LogPointSecs >= 0 && Journal.LogPointSecs <= Plan.RepeatCycleSecs &&
+                 Journal.LogDueSecs >= -Plan.RepeatCycleSecs &&
+                 Journal.LogDueSecs <= Plan.RepeatCycleSecs)) {
+        Clocks.Fail("the log point lies outside the cycle");
+    } else if (Journal.LogRows < 0 || Journal.LogRows > MostCycles) {
+        Clocks.Fail("LogRows " + std::to_string(Journal.LogRows) + " is not within 0 to " +
+                    std::to_string(MostCycles));
+    } else if (Journal.RelayWord < 0 || Journal.RelayWord > 0xFFFF) {
+        Top.Fail("RelayWord is not a relay word");
+    }
 }
 
 }  // namespace
@@ -203,11 +299,14 @@ TTestPlan ReadPlanJson(const TJson& Json, int32_t Psmax, std::string& Fault) {
 TRunJournal JournalOf(const TTestPlan& Plan, const TRunState& Run, int32_t RelayWord,
                       const TLocalTime& Now) {
     TRunJournal Journal;
+    Journal.State = Run.EndTold ? jsEnded : Run.PendingAction == paEnd ? jsEnding : jsRunning;
     Journal.Started = Run.StartedAt;
     Journal.Written = Now;
     Journal.Plan = Plan;
     static_cast<TRunClocks&>(Journal) = Run;
     Journal.Halted = Run.Halted;
+    Journal.HaltReport = Run.HaltReport;
+    Journal.EndCause = Run.EndCause;
     Journal.RelayWord = RelayWord;
     return Journal;
 }
@@ -220,7 +319,7 @@ void RestoreRunClocks(const TRunJournal& Journal, TRunState& Run) {
 std::string JournalText(const TRunJournal& Journal) {
     return TJson::Object()
         .Set("Format", kJournalFormat)
-        .Set("State", Journal.State == jsInterrupted ? "interrupted" : "running")
+        .Set("State", StateName(Journal.State))
         .Set("Reason", Journal.Reason)
         .Set("Started", LocalTimeText(Journal.Started))
         .Set("Written", LocalTimeText(Journal.Written))
@@ -235,16 +334,27 @@ std::string JournalText(const TRunJournal& Journal) {
                         .Set("LogPointSecs", Journal.LogPointSecs)
                         .Set("LogDueSecs", Journal.LogDueSecs)
                         .Set("LogRows", Journal.LogRows)
-                        .Set("Halted", Journal.Halted))
+                        .Set("Halted", Journal.Halted)
+                        .Set("HaltReport", Journal.HaltReport)
+                        .Set("EndCause", EndCauseName(Journal.EndCause)))
         .Set("RelayWord", Journal.RelayWord)
         .Set("LogFile", Journal.LogFile)
         .Set("EventsFile", Journal.EventsFile)
-        .Set("RunFiles", RunFilePathsJson(Journal.RunFiles))
+        .Set("RunFiles", RunFileNamesJson(Journal.RunFiles))
         .Set("Tally", TallyJson(Journal.Tally, Journal.Plan.PSCount))
         .Text();
 }
 
-TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
+std::string JournalEventsPath(const std::string& JournalPath) {
+    std::filesystem::path Path(JournalPath);
+    return Path.replace_filename(Path.stem().string() + "-events.jsonl").string();
+}
+
+std::string JournalEventLine(const TRunEvent& Event) {
+    return EventJson(Event).Line();
+}
+
+TJournalRead ReadJournal(const std::string& Text, const std::string& Events, int32_t Psmax) {
     TJournalRead Read;
     std::string Error;
     const std::optional<TJson> Json = TJson::Parse(Text, Error);
@@ -253,16 +363,20 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
         return Read;
     }
     TJsonFields Top(*Json, "", Read.Fault);
-    if (const int32_t Format = Top.Whole("Format");
-        Read.Fault.empty() && Format != kJournalFormat) {
+    const int32_t Format = Top.Whole("Format");
+    if (Read.Fault.empty() && Format != kJournalFormat && Format != kFirstJournalFormat) {
         Read.Fault = "format " + std::to_string(Format) + ", not " + std::to_string(kJournalFormat);
     }
     TRunJournal Journal;
     const std::string State = Top.Text("State");
-    if (Read.Fault.empty() && State != "running" && State != "interrupted") {
-        Top.Fail("State is neither running nor interrupted");
+    if (Read.Fault.empty() && State != "running" && State != "interrupted" && State != "ending" &&
+        State != "ended") {
+        Top.Fail("State is none of running, interrupted, ending and ended");
     }
-    Journal.State = State == "interrupted" ? jsInterrupted : jsRunning;
+    Journal.State = State == "interrupted" ? jsInterrupted
+                    : State == "ending"    ? jsEnding
+                    : State == "ended"     ? jsEnded
+                                           : jsRunning;
     Journal.Reason = Top.Text("Reason");
     Journal.Started = Top.Time("Started");
     Journal.Written = Top.Time("Written");
@@ -285,17 +399,32 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
     Journal.LogDueSecs = Clocks.Number("LogDueSecs");
     Journal.LogRows = Clocks.Whole("LogRows");
     Journal.Halted = Clocks.Bool("Halted");
+    if (Format != kFirstJournalFormat) {
+        Journal.HaltReport = Clocks.Text("HaltReport");
+        const std::string Cause = Clocks.Text("EndCause");
+        if (Read.Fault.empty() && Cause != "operator" && Cause != "time" && Cause != "halt") {
+            Clocks.Fail("EndCause is none of operator, time and halt");
+        }
+        Journal.EndCause = Cause == "time" ? ecTimeUp : Cause == "halt" ? ecAtHalt : ecOperator;
+    }
+    for (const std::string* Name : {&Journal.LogFile, &Journal.EventsFile}) {
+        if (Read.Fault.empty() && !Name->empty() &&
+            !PlainFileName(std::filesystem::path(*Name).filename().string())) {
+            Top.Fail("\"" + *Name + "\" is not a file's name");
+        }
+    }
     Journal.Plan = ReadPlanJson(*Plan, Psmax, Read.Fault);
-    if (const TJson* RunFiles = Json->Find("RunFiles")) {
-        Journal.RunFiles = ReadRunFilePaths(*RunFiles);
+    if (const TJson* RunFiles = Json->Find("RunFiles"); RunFiles != nullptr && Read.Fault.empty()) {
+        Journal.RunFiles = ReadRunFileNames(*RunFiles, Read.Fault);
     }
     if (Read.Fault.empty()) {
         Journal.Tally = ReadTally(Json->Find("Tally"), Journal.Plan.PSCount, Read.Fault);
     }
-    if (Read.Fault.empty() &&
-        !(Journal.OverallSecs >= 0 && Journal.OverallSecs <= Journal.Plan.CountdownTotalSecs &&
-          Journal.CycleSecs >= 0 && Journal.CycleSecs < Journal.Plan.RepeatCycleSecs)) {
-        Clocks.Fail("the run's time lies outside the plan's");
+    if (Read.Fault.empty() && Format != kFirstJournalFormat) {
+        Journal.Tally.Events = ReadEvents(Events, Read.Fault);
+    }
+    if (Read.Fault.empty()) {
+        CheckAgainstPlan(Journal, Clocks, Top);
     }
     if (Read.Fault.empty()) {
         Read.Journal = std::move(Journal);
@@ -304,40 +433,58 @@ TJournalRead ReadJournal(const std::string& Text, int32_t Psmax) {
 }
 
 std::optional<TJournalRead> ReadJournalFile(const std::string& Path, int32_t Psmax) {
-    std::error_code Error;
-    if (!std::filesystem::exists(Path, Error)) {
+    const TRegularFileRead Text = ReadRegularFile(Path, kMostJournalBytes);
+    if (Text.Missing) {
         return std::nullopt;
     }
-    std::ifstream In(Path, std::ios::binary);
-    const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-    if (!In && !In.eof()) {
-        return TJournalRead{std::nullopt, "it cannot be read"};
+    if (!Text.Fault.empty()) {
+        return TJournalRead{std::nullopt, "it cannot be read: " + Text.Fault};
     }
-    return ReadJournal(Text, Psmax);
+    const TRegularFileRead Events = ReadRegularFile(JournalEventsPath(Path), kMostEventsBytes);
+    if (!Events.Fault.empty() && !Events.Missing) {
+        return TJournalRead{std::nullopt, "its events file cannot be read: " + Events.Fault};
+    }
+    return ReadJournal(Text.Text, Events.Text, Psmax);
 }
 
 std::string SetJournalAside(const std::string& Path, const std::string& Fault) {
     const std::string Aside = Path + ".bad";
+    // What is left of the file may still tell when the run started.
+    const std::string Kept = ReadRegularFile(Path, kMostJournalBytes).Text;
+    std::string Run;
+    const std::string Key = "\"Started\": \"";
+    if (const size_t At = Kept.find(Key); At != std::string::npos) {
+        if (const std::optional<TLocalTime> Started =
+                ReadLocalTimeText(Kept.substr(At + Key.size(), 19))) {
+            Run = " of the run started " + StartedText(*Started);
+        }
+    }
     std::error_code Error;
     std::filesystem::rename(Path, Aside, Error);
+    std::error_code Ignored;
+    std::filesystem::rename(JournalEventsPath(Path), JournalEventsPath(Path) + ".bad", Ignored);
     const std::string Name = std::filesystem::path(Path).filename().string();
     if (Error) {
-        return "Run journal " + Name + " cannot be gone on from (" + Fault +
+        return "Run journal " + Name + Run + " cannot be gone on from (" + Fault +
                ") and could not be set aside: " + Error.message();
     }
-    return "Run journal " + Name + " cannot be gone on from (" + Fault + "); kept as " +
+    return "Run journal " + Name + Run + " cannot be gone on from (" + Fault + "); kept as " +
            std::filesystem::path(Aside).filename().string() + ".";
 }
 
 std::string InterruptedRunText(const TRunJournal& Journal) {
-    char Started[64];
-    std::snprintf(Started, sizeof Started, "%d %s %d %.2d:%.2d", Journal.Started.Day,
-                  kMonths[(Journal.Started.Month + 11) % 12], Journal.Started.Year,
-                  Journal.Started.Hour, Journal.Started.Minute);
-    return "The run started " + std::string(Started) + " was interrupted at run time " +
-           RunTimeText(Journal.OverallSecs) + " of " +
-           SecsToStr(Journal.Plan.CountdownTotalSecs, sfFull) + ", after cycle " +
-           Grouped(Journal.CyclesDone) + ".";
+    const std::string Where = " at run time " + RunTimeText(Journal.OverallSecs) + " of " +
+                              SecsToStr(Journal.Plan.CountdownTotalSecs, sfFull) +
+                              ", after cycle " + Grouped(Journal.CyclesDone);
+    if (Journal.State == jsEnding) {
+        return "The run started " + StartedText(Journal.Started) + " was being ended" + Where +
+               ", its relays still being opened, when the program stopped.";
+    }
+    if (Journal.State == jsEnded) {
+        return "The run started " + StartedText(Journal.Started) + " ended" + Where +
+               "; its report was still to be made when the program stopped.";
+    }
+    return "The run started " + StartedText(Journal.Started) + " was interrupted" + Where + ".";
 }
 
 std::string InterruptedDetail(const TRunJournal& Journal, const TLocalTime& Now) {

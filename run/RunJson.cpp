@@ -50,6 +50,16 @@ int32_t TJsonFields::Whole(const std::string& Key) {
     return static_cast<int32_t>(Value);
 }
 
+int64_t TJsonFields::Count(const std::string& Key) {
+    constexpr double kMostCount = 9007199254740992.0;  // 2^53
+    const double Value = Number(Key);
+    if (!(Value >= 0 && Value <= kMostCount) || Value != std::floor(Value)) {
+        Fail(Key + " is not a count");
+        return 0;
+    }
+    return static_cast<int64_t>(Value);
+}
+
 bool TJsonFields::Bool(const std::string& Key) {
     const TJson* Value = Member(Key, TJson::jkBool, "true or false");
     return Value != nullptr && Value->AsBool();
@@ -98,7 +108,7 @@ TRunEvent ReadEventJson(const TJson& Json, std::string& Fault) {
     const std::string Name = Fields.Text("Event");
     Event.Relay = Fields.Text("Relay");
     Event.Detail = Fields.Text("Detail");
-    for (int Kind = reStarted; Kind <= reReportWritten; ++Kind) {
+    for (int Kind = reStarted; Kind <= kLastRunEventKind; ++Kind) {
         if (Name == EventName(static_cast<TRunEventKind>(Kind))) {
             Event.Kind = static_cast<TRunEventKind>(Kind);
             return Event;

@@ -42,6 +42,12 @@ const char* EventName(TRunEventKind kind) {
             return "Interrupted run discarded";
         case reReportWritten:
             return "Report written";
+        case reEndedAtHalt:
+            return "Ended at halt";
+        case rePlanNotCarriedOut:
+            return "Plan not carried out";
+        case reRelaysMayBeClosed:
+            return "Relays may be closed";
     }
     return "";
 }

@@ -29,7 +29,12 @@ enum TRunEventKind : uint8_t {
     reResumedAfterInterruption,
     reInterruptedDiscarded,
     reReportWritten,
+    reEndedAtHalt,
+    rePlanNotCarriedOut,
+    reRelaysMayBeClosed,
 };
+// The last of the kinds, for whoever goes through them all.
+inline constexpr TRunEventKind kLastRunEventKind = reRelaysMayBeClosed;
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.
 const char* EventName(TRunEventKind kind);

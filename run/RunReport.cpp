@@ -98,6 +98,8 @@ const char* RunEndingText(TRunEnding Ending) {
             return "Ended by the operator";
         case rnByOperatorWhileHalted:
             return "Ended by the operator while halted";
+        case rnAtHalt:
+            return "Ended by the program at its halt";
     }
     return "";
 }
@@ -142,8 +144,11 @@ TJson ReportJson(const TRunReport& Report) {
         .Set("RunSecs", Report.RunSecs)
         .Set("Cycles", Report.CyclesDone)
         .Set("HowEnded", RunEndingText(Report.Ending))
+        .Set("PlanCarriedOut", Report.Tally.MissedSwitches == 0)
+        .Set("MissedSwitches", Report.Tally.MissedSwitches)
         .Set("Relays", std::move(Relays))
         .Set("Events", std::move(Events))
+        .Set("EventsLeftOut", Report.Tally.EventsLeftOut)
         .Set("Files", std::move(Files));
 }
 
@@ -168,7 +173,12 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     if (!Fault.empty()) {
         return Report;
     }
-    for (const TRunEnding Ending : {rnByTime, rnByOperator, rnByOperatorWhileHalted}) {
+    // Reports of the first program's version have neither count.
+    if (Json.Find("MissedSwitches") != nullptr) {
+        Report.Tally.MissedSwitches = Top.Count("MissedSwitches");
+        Report.Tally.EventsLeftOut = Top.Count("EventsLeftOut");
+    }
+    for (const TRunEnding Ending : {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt}) {
         if (HowEnded == RunEndingText(Ending)) {
             Report.Ending = Ending;
         }

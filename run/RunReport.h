@@ -15,9 +15,10 @@
 namespace quillon {
 
 // How a run came to its end.
-enum TRunEnding : uint8_t { rnByTime, rnByOperator, rnByOperatorWhileHalted };
+enum TRunEnding : uint8_t { rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt };
 
-// "Ended by its overall time", "Ended by the operator", "Ended by the operator while halted".
+// "Ended by its overall time", "Ended by the operator", "Ended by the operator while halted",
+// "Ended by the program at its halt".
 const char* RunEndingText(TRunEnding Ending);
 
 // One data file of the run as the report found it: its name beside the report, its size then

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/LocalClock.h"
 #include "support/BenchWiring.h"
@@ -12,8 +13,9 @@ namespace quillon {
 // What the relay recovery does once every relay is open.
 enum TPendingAction : uint8_t { paNone = 0, paStart = 1, paEnd = 2, paReportHalt = 3 };
 
-// Why a run ends: the operator's End, or its overall time used up.
-enum TEndCause : uint8_t { ecOperator, ecTimeUp };
+// Why a run ends: the operator's End, its overall time used up, or a halt the program itself
+// ends (quillon-run's --on-halt end).
+enum TEndCause : uint8_t { ecOperator, ecTimeUp, ecAtHalt };
 
 // How far a run has come: what a run goes on from after an interruption.
 struct TRunClocks {
@@ -33,17 +35,26 @@ struct TRunClocks {
 struct TRunState : TRunClocks {
     TLocalTime StartedAt;  // local time the run started
     TPendingAction PendingAction = paNone;
-    bool Halted = false;  // paused or faulted: the clocks stand still
+    bool Halted = false;     // paused or faulted: the clocks stand still
+    std::string HaltReport;  // what the halt said, its line about the relays left out
     int64_t LastCount = 0;
     int64_t SettleUntil = 0;  // no voltage is compared before this counter value
     // Counter value of the first of the running ticks whose A/D scans have all failed since.
     std::optional<int64_t> ScanFailingSince;
     TEndCause EndCause = ecOperator;
+    // The run's end is told: only its report is still to be made.
+    bool EndTold = false;
     // The relay word when the relay recovery began, until it is done.
     std::optional<int32_t> RecoveringFrom;
     std::array<double, kChannelCount> Readings{};  // volts after tare and scaling
     // The last tick's scan succeeded: Readings were measured, not left by a failed call.
     bool ReadingsMeasured = false;
+    // The relay word the plan asks for whose writes have failed so far: the board is behind.
+    std::optional<uint16_t> BehindWord;
+    // Counter value of the first of the relay recovery's failed writes since its last one
+    // that worked, and when the relays were last said to be perhaps still closed.
+    std::optional<int64_t> OpeningFailingSince;
+    std::optional<int64_t> StuckToldAt;
 };
 
 }  // namespace quillon

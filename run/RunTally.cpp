@@ -23,10 +23,18 @@ double TReadingStats::StdDev() const {
     return Count < 2 ? 0 : std::sqrt(SquaredDeviations / static_cast<double>(Count));
 }
 
+namespace {
+
+bool DeviceEvent(const TRunEvent& Event) {
+    return Event.Kind == reDeviceError || Event.Kind == reDeviceOK;
+}
+
+}  // namespace
+
 void TRunTally::Readings(const std::array<double, kChannelCount>& Readings, uint16_t Wanted) {
     for (int32_t i = 0; i < kRelayCount; ++i) {
         if ((Wanted & (1u << i)) == 0 && std::isfinite(Readings[i])) {
-            Interval_[i].Add(Readings[i]);
+            State_.Interval[i].Add(Readings[i]);
             State_.Stats[i].Add(Readings[i]);
         }
     }
@@ -41,28 +49,47 @@ void TRunTally::Switched(int32_t From, int32_t To) {
 }
 
 TRelayStats TRunTally::TakeInterval() {
-    return std::exchange(Interval_, TRelayStats{});
+    return std::exchange(State_.Interval, TRelayStats{});
+}
+
+TTallyState TRunTally::Counts() const {
+    TTallyState Counts;
+    Counts.Stats = State_.Stats;
+    Counts.Interval = State_.Interval;
+    Counts.Switches = State_.Switches;
+    Counts.MissedSwitches = State_.MissedSwitches;
+    Counts.EventsLeftOut = State_.EventsLeftOut;
+    return Counts;
 }
 
 void TRunTally::Restore(TTallyState State) {
-    Interval_ = TRelayStats{};
     State_ = std::move(State);
+    DeviceEvents_ =
+        static_cast<size_t>(std::count_if(State_.Events.begin(), State_.Events.end(), DeviceEvent));
 }
 
 void TRunTally::Record(const TRunEvent& Event) {
     switch (Event.Kind) {
         case reStarted:
-            Interval_ = TRelayStats{};
             State_ = TTallyState{};
+            DeviceEvents_ = 0;
             break;
         case reEndedByOperator:
         case reEndedByTime:
+        case reEndedAtHalt:
             break;
         default:
             // Outside a run (a tare, a detection) nothing belongs to a run's story.
-            if (Event.RunSecs) {
-                State_.Events.push_back(Event);
+            if (!Event.RunSecs) {
+                break;
             }
+            if (State_.Events.size() >= kMostTallyEvents ||
+                (DeviceEvent(Event) && DeviceEvents_ >= kMostTallyDeviceEvents)) {
+                ++State_.EventsLeftOut;
+                break;
+            }
+            DeviceEvents_ += DeviceEvent(Event) ? 1 : 0;
+            State_.Events.push_back(Event);
             break;
     }
 }

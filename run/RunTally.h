@@ -29,12 +29,25 @@ struct TReadingStats {
 
 using TRelayStats = std::array<TReadingStats, kRelayCount>;
 
-// What a run's tally has kept since its start: its relays' readings and switches, and its
-// events between its start and its end, neither included.
+// The most events a tally keeps of a run, and of those the most device errors and recoveries:
+// a board that fails and recovers again and again would otherwise fill the journal and the
+// report. The events file keeps them all.
+inline constexpr size_t kMostTallyEvents = 1000;
+inline constexpr size_t kMostTallyDeviceEvents = 50;
+
+// What a run's tally has kept since its start: its relays' readings, for the whole run and
+// since its last log row, their switches and the plan's switches the relay board missed, and
+// its events between its start and its end, neither included.
 struct TTallyState {
     TRelayStats Stats;
+    TRelayStats Interval;
     std::array<int64_t, kRelayCount> Switches{};
+    // Relay words the plan asked for that never reached the board: their writes failed until
+    // the plan had moved on, or the run ended.
+    int64_t MissedSwitches = 0;
     std::vector<TRunEvent> Events;
+    // The run's events left out of Events to keep it bounded.
+    int64_t EventsLeftOut = 0;
 };
 
 // What a run's report and its statistics file tell of the relays, kept from the run's start:
@@ -48,10 +61,14 @@ class TRunTally final : public TRunRecord {
     void Readings(const std::array<double, kChannelCount>& Readings, uint16_t Wanted);
     // The relay word changed From To: each relay that changed switched once.
     void Switched(int32_t From, int32_t To);
+    // A relay word the plan asked for never reached the board.
+    void MissedSwitch() { ++State_.MissedSwitches; }
 
     // The statistics since the previous log row, begun afresh for the next.
     TRelayStats TakeInterval();
     const TTallyState& State() const { return State_; }
+    // The state without its events, which only grow: what a journal update copies.
+    TTallyState Counts() const;
     // Goes on from a tally the program's end interrupted, as its run does.
     void Restore(TTallyState State);
 
@@ -59,8 +76,8 @@ class TRunTally final : public TRunRecord {
     void Record(const TRunEvent& Event) override;
 
   private:
-    TRelayStats Interval_;
     TTallyState State_;
+    size_t DeviceEvents_ = 0;  // device errors and recoveries among State_.Events
 };
 
 }  // namespace quillon

@@ -40,6 +40,8 @@ class TWriterFile {
     // Each row stands for the file's whole state, as the run journal's does: a row still
     // queued when a newer one comes is dropped, and none is counted as a lost row.
     virtual bool LatestOnly() const { return false; }
+    // Whether a row that could not be written is a row lost, as a data file's is.
+    virtual bool RowsCount() const { return !LatestOnly(); }
 };
 
 }  // namespace quillon

@@ -183,6 +183,10 @@ std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std
         return InterruptedRunText(Journal) + " Reason: " + Journal.Reason +
                ". start --resume goes on with it.";
     }
+    if (Journal.State == jsEnding) {
+        return InterruptedRunText(Journal) +
+               " start --resume opens its relays and finishes its end.";
+    }
     return "A run is going, or its program died (a crash, a kill, a power cut): run time " +
            Clock(Journal.OverallSecs) + " of " + Clock(Journal.Plan.CountdownTotalSecs) +
            ", cycle " + std::to_string(Journal.CyclesDone) + ", last written " +
@@ -198,7 +202,10 @@ std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std
         return Status.Set("State", "unusable").Set("Fault", Read->Fault).Line();
     }
     const TRunJournal& Journal = *Read->Journal;
-    return Status.Set("State", Journal.State == jsInterrupted ? "interrupted" : "running")
+    return Status
+        .Set("State", Journal.State == jsInterrupted ? "interrupted"
+                      : Journal.State == jsEnding    ? "ending"
+                                                     : "running")
         .Set("Reason", Journal.Reason)
         .Set("Started", Stamp(Journal.Started))
         .Set("Written", Stamp(Journal.Written))

@@ -15,10 +15,14 @@ enum TExitCode : int {
     exBadInput = 4,
     exNoDevice = 5,
     exReportChanged = 6,
+    exPlanNotCarriedOut = 7,
+    exRelaysMayBeClosed = 8,
+    exInterrupted = 9,
 };
 
-// A run that ran: ended by its time, by the operator (Ctrl-C, SIGTERM), or by a halt.
-TExitCode RunExitCode(TEndCause Cause, bool EndedByHalt);
+// A run that ran: ended by its time, by the operator (Ctrl-C), or at a halt; a run whose relay
+// board missed switches of the plan was no success, however it ended but at a halt.
+TExitCode RunExitCode(TEndCause Cause, bool PlanCarriedOut);
 
 // The exit codes as --help lists them.
 std::string ExitCodesHelp();

@@ -101,6 +101,8 @@ void ReadStart(TOptionReader& Options, TArgumentsRead& Read) {
             Options.Switch(Arg, Request.Resume);
         } else if (Arg == "--discard") {
             Options.Switch(Arg, Request.Discard);
+        } else if (Arg == "--resume-or-start") {
+            Options.Switch(Arg, Request.ResumeOrStart);
         } else if (Arg == "--json") {
             Options.Switch(Arg, Request.Json);
         } else {
@@ -110,9 +112,10 @@ void ReadStart(TOptionReader& Options, TArgumentsRead& Read) {
     if (!Read.Error.empty()) {
         return;
     }
-    if (Request.Resume && Request.Discard) {
+    if (int{Request.Resume} + int{Request.Discard} + int{Request.ResumeOrStart} > 1) {
         Read.Error =
-            "--resume and --discard: go on with the interrupted run or let it go, not both";
+            "--resume, --discard and --resume-or-start: one of them at most, for the "
+            "interrupted run";
     } else if (Request.Resume && PlanSettingGiven) {
         Read.Error =
             "--resume goes on with the interrupted run's own plan: it takes no --plan, "
@@ -223,6 +226,9 @@ std::string RunHelpText() {
            "                           holds it until SIGUSR1 resumes it (wait; Linux)\n"
            "    --resume               go on with the run the program's end interrupted\n"
            "    --discard              let an interrupted run go and start a new one\n"
+           "    --resume-or-start      go on with the interrupted run when there is one, else "
+           "start a new one\n"
+           "                           (for a service that is to survive a reboot)\n"
            "    --json                 one JSON object per log row and per event on standard "
            "output\n"
            "                           (otherwise a status line on a terminal, or a line per row "
@@ -239,8 +245,10 @@ std::string RunHelpText() {
            "  report pdf FILE          Draws a run report's PDF again from its JSON, beside "
            "it.\n"
            "\n"
-           "Ctrl-C or SIGTERM ends a run as End does: the relays are opened one a second, the "
-           "last row and\nevent are written, then the program ends.\n"
+           "Ctrl-C ends a run as End does: the relays are opened one a second, the last row "
+           "and event are\nwritten, then the program ends. SIGTERM and SIGHUP (a shutdown, a "
+           "service stopped, the terminal\ngone) stop the program and leave the run in its "
+           "journal, for start --resume to go on with.\n"
            "\n"
            "Options: -h, --help shows this; -v, --version tells the version.\n"
            "\n" +

@@ -33,9 +33,11 @@ struct TRunRequest {
     std::optional<std::string> Customer;
     std::optional<std::string> Reference;
     TOnHalt OnHalt = ohEnd;
-    // start: go on with the interrupted run, or let it go and start anew.
+    // start: go on with the interrupted run, or let it go and start anew; or go on with it
+    // when there is one and start anew when there is none.
     bool Resume = false;
     bool Discard = false;
+    bool ResumeOrStart = false;
     // start, status: JSON lines on standard output.
     bool Json = false;
     // plan export, plan import: the plan file; report verify, report pdf: the report.

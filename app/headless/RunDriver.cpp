@@ -31,10 +31,10 @@ std::string FirstLine(const std::string& Report) {
 TRunDriver::TRunDriver(TBenchSessionServices Services, TRunDriverOptions Options, TConsole& Console)
     : Options_(Options), Console_(Console), Session_(Watched(std::move(Services), *this), *this) {}
 
-std::optional<TExitCode> TRunDriver::Detect() {
+std::optional<TExitCode> TRunDriver::Detect(bool BothBoards) {
     Session_.Redetect();
     const TBenchState& Bench = Session_.Bench();
-    if (Bench.RelayDevice == kNoDevice || Bench.ADDevice == kNoDevice) {
+    if (Bench.RelayDevice == kNoDevice || (BothBoards && Bench.ADDevice == kNoDevice)) {
         const std::string& Report = Session_.Texts().USBReport().Shown();
         Console_.Note("Device not found: " + DetectedDetail(DetectLabel_) +
                       (Report.empty() ? "" : " (" + Report + ")"));
@@ -43,23 +43,38 @@ std::optional<TExitCode> TRunDriver::Detect() {
     return std::nullopt;
 }
 
+TExitCode TRunDriver::Refused(const std::string& Otherwise) {
+    const std::string& Report = Session_.Texts().USBReport().Shown();
+    Console_.Note(Report.empty() ? Otherwise : Report);
+    return exBadInput;
+}
+
 std::optional<TExitCode> TRunDriver::Start(const TTestPlan& Plan) {
     Session_.EditPlan() = Plan;
-    if (const std::optional<TExitCode> Missing = Detect()) {
+    if (const std::optional<TExitCode> Missing = Detect(true)) {
         return Missing;
     }
     if (!Session_.Start()) {
-        Console_.Note("The plan does not pass the plan check");
-        return exBadInput;
+        return Refused("The plan does not pass the plan check");
     }
     return Begun();
 }
 
 std::optional<TExitCode> TRunDriver::Resume(const TRunJournal& Journal) {
-    if (const std::optional<TExitCode> Missing = Detect()) {
+    const bool Ending = Journal.State == jsEnding;
+    if (const std::optional<TExitCode> Missing = Detect(!Ending)) {
         return Missing;
     }
-    Session_.ResumeInterrupted(Journal);
+    if (Ending) {
+        if (!Session_.ResumeEnding(Journal)) {
+            return Refused("The run's end cannot be finished");
+        }
+        Started_ = true;
+        return std::nullopt;
+    }
+    if (!Session_.ResumeInterrupted(Journal)) {
+        return Refused("The run cannot be gone on with");
+    }
     return Begun();
 }
 
@@ -73,15 +88,31 @@ std::optional<TExitCode> TRunDriver::Begun() {
 }
 
 void TRunDriver::EndRequested(const std::string& Reason) {
-    if (EndAsked_) {
-        Console_.Note(
-            "The relays are still being opened, one a second; the program ends once "
-            "they are all open.");
+    if (!EndAsked_) {
+        EndAsked_ = Reason;
+        Console_.Note("Ending the run (" + Reason + "): opening the relays...");
+        Session_.CancelStart();
+        Check();
         return;
     }
-    EndAsked_ = Reason;
-    Console_.Note("Ending the run (" + Reason + "): opening the relays...");
-    Check();
+    if (Session_.RelaysStuck()) {
+        GaveUpOnRelays_ = true;
+        return;
+    }
+    if (Session_.Run().OpeningFailingSince) {
+        Console_.Note(
+            "The relay board refuses to open the relays; they are tried again every second. "
+            "Once it has refused for half a minute, asking again ends the program without "
+            "them.");
+        return;
+    }
+    Console_.Note(
+        "The relays are still being opened, one a second; the program ends once they are all "
+        "open.");
+}
+
+void TRunDriver::InterruptRequested(const std::string& Reason) {
+    Interrupted_ = Reason;
 }
 
 void TRunDriver::ResumeRequested() {
@@ -96,18 +127,29 @@ void TRunDriver::ResumeRequested() {
 }
 
 std::optional<TExitCode> TRunDriver::Check() {
+    if (Interrupted_) {
+        EndText_ = "Interrupted (" + *Interrupted_ +
+                   "): the run waits in its journal; start --resume goes on with it.";
+        return exInterrupted;
+    }
+    if (GaveUpOnRelays_) {
+        EndText_ = "Ended without the relays open (" + EndAsked_.value_or("End") +
+                   "): " + ClosedRelaysText(Session_.Plan(), Session_.Bench().RelayOut) +
+                   " may still be closed. The run's end waits in its journal: the next start "
+                   "opens them and finishes it.";
+        return exRelaysMayBeClosed;
+    }
     const bool Running = Session_.Running();
     if (Running && !EndSent_ && EndAsked_) {
         EndSent_ = true;
         Session_.End();
     } else if (Running && !EndSent_ && Session_.Halted() && !Session_.Recovering()) {
-        HaltReport_ = FirstLine(Session_.Texts().ProcessReport());
         if (Options_.OnHalt == ohEnd) {
-            EndedByHalt_ = EndSent_ = true;
-            Session_.End();
+            EndSent_ = true;
+            Session_.EndAtHalt();
         } else if (!HaltTold_) {
             HaltTold_ = true;
-            Console_.Note("Halted: " + HaltReport_ +
+            Console_.Note("Halted: " + FirstLine(Session_.Run().HaltReport) +
                           " The relays are open; SIGUSR1 resumes the run, Ctrl-C ends it.");
         }
     }
@@ -120,22 +162,37 @@ std::optional<TExitCode> TRunDriver::Check() {
         }
         return std::nullopt;
     }
+    if (!Started_ && EndAsked_) {
+        EndText_ = "Ended before the run began (" + *EndAsked_ + "); the relays are open.";
+        return exEndedByOperator;
+    }
     if (!Started_) {
         EndText_ = "The run could not start: " + Session_.Texts().USBReport().Shown();
         return exNoDevice;
     }
-    const TExitCode Code = RunExitCode(Session_.Run().EndCause, EndedByHalt_);
-    switch (Code) {
-        case exEndedByTime:
+    return Ended();
+}
+
+TExitCode TRunDriver::Ended() {
+    const TRunState& Run = Session_.Run();
+    const int64_t Missed = Session_.Tally().MissedSwitches;
+    const TExitCode Code = RunExitCode(Run.EndCause, Missed == 0);
+    switch (Run.EndCause) {
+        case ecTimeUp:
             EndText_ = "Ended by time.";
             break;
-        case exHalted:
-            EndText_ = "Halted: " + HaltReport_ + " The run ended with the relays open.";
+        case ecAtHalt:
+            EndText_ =
+                "Halted: " + FirstLine(Run.HaltReport) + " The run ended with the relays open.";
             break;
-        default:
+        case ecOperator:
             EndText_ =
                 "Ended by the operator (" + EndAsked_.value_or("End") + "); the relays are open.";
             break;
+    }
+    if (Missed > 0) {
+        EndText_ +=
+            " The relay board did not carry out the plan: " + MissedSwitchesDetail(Missed) + ".";
     }
     return Code;
 }

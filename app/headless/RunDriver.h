@@ -22,9 +22,10 @@ struct TRunDriverOptions {
 };
 
 // Takes one run through a session from its start to its end without a window: ends it as End
-// does when asked, ends or holds it at a halt, resumes a held one when asked, shows it on the
-// console and says how it ended. Its caller calls Check often (a few times a second) and ends
-// the program with the code Check gives once there is one.
+// does when asked, ends or holds it at a halt, resumes a held one when asked, leaves it to its
+// journal when the program is to stop, shows it on the console and says how it ended. Its
+// caller calls Check often (a few times a second) and ends the program with the code Check
+// gives once there is one.
 class TRunDriver final : private TRunWindow, private TRunWatch {
   public:
     // Services.Watch is the driver's own.
@@ -36,14 +37,24 @@ class TRunDriver final : private TRunWindow, private TRunWatch {
     void ReportDeviceError(const std::string& Message) { Session_.ReportDeviceError(Message); }
     // Finds the boards and starts a run on Plan; the exit code when it cannot.
     std::optional<TExitCode> Start(const TTestPlan& Plan);
-    // Finds the boards and goes on with an interrupted run; the exit code when it cannot.
+    // Finds the boards and goes on with an interrupted run, or finishes the end of one whose
+    // end waited for its relays; the exit code when it cannot.
     std::optional<TExitCode> Resume(const TRunJournal& Journal);
     // Lets an interrupted run go, as the window's Discard does.
     void Discard(const TRunJournal& Journal) { Session_.DiscardInterrupted(Journal); }
+    // Makes the report of a run whose end was told but whose report was not yet made when the
+    // program stopped; false when its files cannot be written.
+    bool FinishEnded(const TRunJournal& Journal) {
+        Session_.Redetect();
+        return Session_.ResumeEnding(Journal);
+    }
 
-    // Ctrl-C or SIGTERM: the run ends as End ends it. Asked again while the relays are being
-    // opened, it says so and waits.
+    // Ctrl-C: the run ends as End ends it, and a start still waiting for the relays does not
+    // happen. Asked again while the relays are being opened, it says how that goes; once the
+    // relay board has refused for a while, it ends the program without them.
     void EndRequested(const std::string& Reason);
+    // SIGTERM, SIGHUP: the program stops and its run waits in the journal for the next start.
+    void InterruptRequested(const std::string& Reason);
     // SIGUSR1: a run held at a halt goes on, its run time kept.
     void ResumeRequested();
 
@@ -54,14 +65,22 @@ class TRunDriver final : private TRunWindow, private TRunWatch {
 
     // Waits until the files have handled every row posted so far; false after Wait.
     bool WaitWritten(std::chrono::milliseconds Wait) { return Session_.WaitWritten(Wait); }
-    // Ends the session: the rows still queued are written. What could not be, when any.
-    std::optional<std::string> Close(const std::string& Reason) { return Session_.Close(Reason); }
+    // Ends the session for Reason, or for the interruption that stopped the program: the rows
+    // still queued are written. What could not be, when any.
+    std::optional<std::string> Close(const std::string& Reason) {
+        return Session_.Close(Interrupted_.value_or(Reason));
+    }
 
     const TBenchSession& Session() const { return Session_; }
 
   private:
-    std::optional<TExitCode> Detect();
+    // Finds the boards: both, or the relay board alone to finish a run's end.
+    std::optional<TExitCode> Detect(bool BothBoards);
     std::optional<TExitCode> Begun();
+    // The exit code when the session refused to start or go on: why, on standard error.
+    TExitCode Refused(const std::string& Otherwise);
+    // How the run that is over ended.
+    TExitCode Ended();
 
     // TRunWindow: the session's displays; the driver reads the session instead.
     void SetProcessReport(const std::string&) override {}
@@ -92,9 +111,9 @@ class TRunDriver final : private TRunWindow, private TRunWatch {
     bool Started_ = false;
     std::optional<std::string> EndAsked_;
     bool EndSent_ = false;
-    bool EndedByHalt_ = false;
     bool HaltTold_ = false;
-    std::string HaltReport_;
+    bool GaveUpOnRelays_ = false;
+    std::optional<std::string> Interrupted_;
     std::string EndText_;
 };
 

@@ -206,8 +206,15 @@ int RunToEnd(QCoreApplication& App, TRunDriver& Driver, bool StatusLine) {
     TEndRequests EndRequests;
     TResumeRequests ResumeRequests;
     auto TakeEndRequests = [&] {
-        while (const std::optional<std::string> Reason = EndRequests.Take()) {
-            Driver.EndRequested(*Reason);
+        while (const std::optional<TEndRequest> Request = EndRequests.Take()) {
+            if (Request->Interrupts) {
+                Driver.InterruptRequested(Request->Reason);
+            } else {
+                Driver.EndRequested(Request->Reason);
+            }
+        }
+        if (const std::optional<TExitCode> Code = Driver.Check()) {
+            App.exit(*Code);
         }
     };
     // Watched where the system hands requests through a descriptor; polled below otherwise (a
@@ -255,16 +262,22 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
         std::cerr << "quillon-run: " << SetJournalAside(Place.JournalPath, Journal->Fault) << '\n';
         Journal.reset();
     }
-    if (Request.Resume && !Journal) {
-        return Fail(exBadInput, "--resume: no interrupted run to go on with (no journal at " +
-                                    Place.JournalPath + ")");
+    // A run whose end was told wants its report alone, whatever this start is for.
+    std::optional<TRunJournal> Ended;
+    if (Journal && Journal->Journal->State == jsEnded) {
+        Ended = Journal->Journal;
+        Journal.reset();
     }
-    if (Journal && !Request.Resume && !Request.Discard) {
+    const bool Resume = Request.Resume || (Request.ResumeOrStart && Journal);
+    if (Journal && !Resume && !Request.Discard) {
         return Fail(exBadInput, InterruptedRunText(*Journal->Journal) +
-                                    " start --resume goes on with it; start --discard lets it go "
-                                    "and starts a new run.");
+                                    (Journal->Journal->State == jsEnding
+                                         ? " start --resume opens its relays and finishes its "
+                                           "end; start --discard lets it go and starts a new run."
+                                         : " start --resume goes on with it; start --discard "
+                                           "lets it go and starts a new run."));
     }
-    if (!Request.Resume) {
+    if (!Resume) {
         if (Request.PlanFile) {
             if (const std::optional<int> Refused = ReadPlanFileOnto(*Request.PlanFile, Plan)) {
                 return *Refused;
@@ -309,17 +322,31 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
-    if (Journal && Request.Discard) {
-        Driver.Discard(*Journal->Journal);
+    std::optional<TExitCode> Refused;
+    if (Ended && !Driver.FinishEnded(*Ended)) {
+        Refused = TExitCode(Fail(exBadInput, "the report of the run that ended cannot be made: " +
+                                                 Driver.Session().Texts().USBReport().Shown()));
+    } else if (Request.Resume && !Journal) {
+        Refused =
+            TExitCode(Fail(exBadInput, "--resume: no interrupted run to go on with (" +
+                                           (Ended ? "the last run ended; its report is made now"
+                                                  : "no journal at " + Place.JournalPath) +
+                                           ")"));
+    } else {
+        if (Journal && Request.Discard) {
+            Driver.Discard(*Journal->Journal);
+        }
+        Refused = Resume ? Driver.Resume(*Journal->Journal) : Driver.Start(Plan);
     }
-    std::optional<TExitCode> Refused =
-        Request.Resume ? Driver.Resume(*Journal->Journal) : Driver.Start(Plan);
+    // The run's own plan is the stored one again, as in the window.
+    if (TTestPlan Kept = Driver.Session().Plan();
+        Resume && !Refused && !SaveAllSettings(*Place.Registry, Kept, Stored->Place)) {
+        Console.Note("quillon-run: the run's plan could not be stored in the settings");
+    }
     const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
-    if (!Refused) {
-        // The run's report is made once its last rows are in; its event tells where it is.
-        Driver.WaitWritten(kReportWait);
-        QCoreApplication::processEvents();
-    }
+    // A run's report is made once its last rows are in; its event tells where it is.
+    Driver.WaitWritten(kReportWait);
+    QCoreApplication::processEvents();
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);
     }

@@ -27,9 +27,10 @@ class TSilentFeedback final : public TUserFeedback {
   public:
     void Beep() override {}
     void ShowError(const std::string&) override {}
-    bool Choose(const std::string&, const std::string&, const std::string&) override {
-        return false;
+    TChoice Choose(const std::string&, const std::string&, const std::string&) override {
+        return chSecond;
     }
+    void WithdrawQuestion() override {}
 };
 
 // The real window on the simulated bench, with its settings file and logs in a temporary

@@ -53,20 +53,20 @@ TEndRequests::~TEndRequests() {
     close(Write_);
 }
 
-std::optional<std::string> TEndRequests::Take() {
+std::optional<TEndRequest> TEndRequests::Take() {
     unsigned char Signal = 0;
     if (Read_ < 0 || read(Read_, &Signal, 1) != 1) {
         return std::nullopt;
     }
     switch (Signal) {
         case SIGTERM:
-            return "SIGTERM (a shutdown, a logout or a kill)";
+            return TEndRequest{"SIGTERM (a shutdown, a logout or a kill)", true};
         case SIGINT:
-            return "SIGINT (Ctrl-C)";
+            return TEndRequest{"SIGINT (Ctrl-C)", false};
         case SIGHUP:
-            return "SIGHUP (the terminal closed)";
+            return TEndRequest{"SIGHUP (the terminal closed)", true};
         default:
-            return "signal " + std::to_string(Signal);
+            return TEndRequest{"signal " + std::to_string(Signal), true};
     }
 }
 

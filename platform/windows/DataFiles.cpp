@@ -52,4 +52,41 @@ std::string ReplaceFileContents(const std::string& Path, const std::string& Cont
     return {};
 }
 
+std::string FolderTakesFiles(const std::string& Folder) {
+    std::error_code Error;
+    std::filesystem::create_directories(Folder, Error);
+    const std::string Probe = (std::filesystem::path(Folder) /
+                               (".quillon-probe-" + std::to_string(GetCurrentProcessId())))
+                                  .string();
+    const HANDLE File = CreateFileA(Probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (File == INVALID_HANDLE_VALUE) {
+        return SystemErrorText(GetLastError());
+    }
+    CloseHandle(File);
+    return {};
+}
+
+std::string AppendFileContents(const std::string& Path, const std::string& Text) {
+    const HANDLE File = CreateFileA(Path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE) {
+        return SystemErrorText(GetLastError());
+    }
+    DWORD Error = 0;
+    for (size_t Done = 0; Done < Text.size() && Error == 0;) {
+        DWORD Wrote = 0;
+        if (WriteFile(File, Text.data() + Done, static_cast<DWORD>(Text.size() - Done), &Wrote,
+                      nullptr) == 0) {
+            Error = GetLastError();
+        }
+        Done += Wrote;
+    }
+    if (Error == 0 && FlushFileBuffers(File) == 0) {
+        Error = GetLastError();
+    }
+    CloseHandle(File);
+    return Error == 0 ? std::string() : SystemErrorText(Error);
+}
+
 }  // namespace quillon

@@ -33,12 +33,12 @@ TEndRequests::~TEndRequests() {
     SetConsoleCtrlHandler(OnConsoleBreak, FALSE);
 }
 
-std::optional<std::string> TEndRequests::Take() {
+std::optional<TEndRequest> TEndRequests::Take() {
     switch (PendingBreak.exchange(0)) {
         case CTRL_C_EVENT + 1:
-            return std::string("Ctrl-C");
+            return TEndRequest{"Ctrl-C", false};
         case CTRL_BREAK_EVENT + 1:
-            return std::string("Ctrl-Break");
+            return TEndRequest{"Ctrl-Break", false};
         default:
             return std::nullopt;
     }

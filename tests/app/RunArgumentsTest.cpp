@@ -80,7 +80,11 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
         {{"start", "--on-halt", "stop"}, "--on-halt stop: it is end or wait"},
         {{"start", "--on-halt", "end", "--on-halt=wait"}, "--on-halt is given twice"},
         {{"start", "--resume", "--discard"},
-         "--resume and --discard: go on with the interrupted run or let it go, not both"},
+         "--resume, --discard and --resume-or-start: one of them at most, for the interrupted "
+         "run"},
+        {{"start", "--resume-or-start", "--resume"},
+         "--resume, --discard and --resume-or-start: one of them at most, for the interrupted "
+         "run"},
         {{"start", "--resume", "--relays", "2"},
          "--resume goes on with the interrupted run's own plan: it takes no --plan, --cycle, "
          "--overall, --log-every, --relays, --customer or --reference"},
@@ -107,8 +111,8 @@ TEST(RunArguments, TheHelpListsEveryOptionAndExitCode) {
     for (const char* word :
          {"--plan FILE", "--cycle H:MM:SS", "--overall H:MM:SS", "--log-every N", "--relays N",
           "--customer TEXT", "--reference TEXT", "--on-halt end|wait", "--resume", "--discard",
-          "--json", "status [--json]", "plan export FILE", "plan import FILE", "report verify FILE",
-          "report pdf FILE", "SIGUSR1"}) {
+          "--resume-or-start", "--json", "status [--json]", "plan export FILE", "plan import FILE",
+          "report verify FILE", "report pdf FILE", "SIGUSR1"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     for (int code = exEndedByTime; code <= exNoDevice; ++code) {

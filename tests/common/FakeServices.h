@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,20 +47,30 @@ class TFakeClock final : public TLocalClock {
 };
 
 // Counts beeps, keeps the error boxes that would have been shown, and answers each question
-// with its second button unless told otherwise.
+// with its second button unless told otherwise; WhileAsked runs while a question waits, as
+// whatever the program hears meanwhile.
 class TFakeFeedback final : public TUserFeedback {
   public:
     void Beep() override { ++Beeps; }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
-    bool Choose(const std::string& text, const std::string&, const std::string&) override {
+    TChoice Choose(const std::string& text, const std::string&, const std::string&) override {
         Questions.push_back(text);
-        return ChooseFirst;
+        Withdrawn_ = false;
+        if (WhileAsked) {
+            WhileAsked();
+        }
+        return Withdrawn_ ? chWithdrawn : ChooseFirst ? chFirst : chSecond;
     }
+    void WithdrawQuestion() override { Withdrawn_ = true; }
 
     int Beeps = 0;
     std::vector<std::string> Errors;
     std::vector<std::string> Questions;
     bool ChooseFirst = false;
+    std::function<void()> WhileAsked;
+
+  private:
+    bool Withdrawn_ = false;
 };
 
 }  // namespace quillon

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SessionProbe.h"
 #include "tests/common/SettledPlan.h"
+#include "tests/common/SystemCodes.h"
 #include "tests/common/TestLibraries.h"
 
 namespace quillon {
@@ -566,8 +569,15 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         int Resumes = 0;
         std::string ReportedRelays;
         std::vector<std::string> ReportedFiles;
+        // Per relay: the report's readings and switches, the readings the statistics rows
+        // counted, and how often the relay was closed at an interruption.
+        std::array<int64_t, 8> Readings{};
+        std::array<int64_t, 8> Switches{};
+        std::array<int64_t, 8> StatsCounts{};
+        std::array<int64_t, 8> ClosedAtInterruption{};
     };
-    const auto run = [](const std::vector<double>& interruptions) {
+    // The second interruption is a crash unless every one is the program's end.
+    const auto run = [](const std::vector<double>& interruptions, bool crash) {
         TFakeDeviceLibrary devices;
         devices.AddDevice(0, 0x8010);
         devices.AddDevice(1, 0x8040);
@@ -600,7 +610,8 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         TOutcome outcome;
         std::unique_ptr<TBenchSession> session = make();
         EXPECT_TRUE(session->Start());
-        for (size_t next = 0; session->Running();) {
+        // A run gone on with while relays were closed waits for them to be opened first.
+        for (size_t next = 0; session->Running() || session->Recovering();) {
             counter.AdvanceSeconds(1.0 / 16);
             timers.TestTime().Fire();
             if (session->Recovering()) {
@@ -608,7 +619,10 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
             }
             if (next < interruptions.size() && session->Run().OverallSecs >= interruptions[next]) {
                 EXPECT_TRUE(session->WaitWritten(10s));
-                if (next == 1) {
+                for (int i = 0; i < 8; ++i) {
+                    outcome.ClosedAtInterruption[i] += (session->Bench().RelayOut >> i & 1) == 0;
+                }
+                if (crash && next == 1) {
                     session.reset();  // as a crash leaves it: no end is told
                 } else {
                     session->Close("The test ended the program");
@@ -649,14 +663,30 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                 TJson::Parse(testkit::ReadWholeFile(entry.path().string()), error);
             EXPECT_TRUE(report) << error;
             outcome.ReportedRelays = report->Find("Relays")->Text();
+            for (size_t i = 0; i < 8; ++i) {
+                const TJson& relay = report->Find("Relays")->Items()[i];
+                outcome.Readings[i] = static_cast<int64_t>(relay.Find("Readings")->AsNumber());
+                outcome.Switches[i] = static_cast<int64_t>(relay.Find("Switches")->AsNumber());
+            }
             for (const TJson& file : report->Find("Files")->Items()) {
                 outcome.ReportedFiles.push_back(file.Find("Name")->AsString());
+                if (file.Find("Kind")->AsString() != "Stats") {
+                    continue;
+                }
+                const std::vector<std::string> rows =
+                    testkit::Lines(folder / file.Find("Name")->AsString());
+                for (size_t r = 1; r < rows.size(); ++r) {
+                    const std::vector<std::string> fields = testkit::SplitCsv(rows[r]);
+                    for (size_t i = 0; i < 8; ++i) {
+                        outcome.StatsCounts[i] += std::stoll(fields.at(3 + 4 * i + 3));
+                    }
+                }
             }
         }
         return outcome;
     };
-    const TOutcome through = run({});
-    const TOutcome interrupted = run({3600 + 60, 4 * 3600 + 90.5, 7 * 3600 + 100});
+    const TOutcome through = run({}, false);
+    const TOutcome interrupted = run({3600 + 60, 4 * 3600 + 90.5, 7 * 3600 + 100}, true);
     EXPECT_EQ(interrupted.Resumes, 3);
     EXPECT_EQ(through.Rows.size(), 300u);
     EXPECT_EQ(interrupted.Rows, through.Rows);
@@ -673,6 +703,23 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                   "Log 2024.03.14_3.csv", "Events 2024.03.14.csv", "Events 2024.03.14_1.csv",
                   "Events 2024.03.14_2.csv", "Events 2024.03.14_3.csv", "Stats 2024.03.14.csv",
                   "Stats 2024.03.14_1.csv", "Stats 2024.03.14_2.csv", "Stats 2024.03.14_3.csv"}));
+
+    // Interrupted in the stretch where PS1..PS7 are closed, and the log row of the cycle still
+    // to come: each relay closed then was opened before the run went on and closed again, two
+    // switches more; the readings since the last row are in the next row all the same, so the
+    // readings no statistics row holds are those after the run's last row alone.
+    const TOutcome closed = run({3600 + 6, 4 * 3600 + 6.5, 7 * 3600 + 6.25}, false);
+    EXPECT_EQ(closed.Resumes, 3);
+    EXPECT_EQ(closed.Rows.size(), 300u);
+    EXPECT_EQ(closed.Ended, through.Ended);
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE("PS" + std::to_string(i + 1));
+        EXPECT_EQ(closed.ClosedAtInterruption[i], i < 7 ? 3 : 0);
+        EXPECT_EQ(closed.Switches[i], through.Switches[i] + 2 * closed.ClosedAtInterruption[i]);
+        EXPECT_GT(through.StatsCounts[i], 0);
+        EXPECT_EQ(closed.Readings[i] - closed.StatsCounts[i],
+                  through.Readings[i] - through.StatsCounts[i]);
+    }
 }
 
 // The program's end during a run is told and leaves the journal marked interrupted; an end of
@@ -689,7 +736,7 @@ TEST_F(BenchSessionTest, TheProgramsEndLeavesTheJournalOfTheRunItInterrupts) {
     EXPECT_EQ(read->Journal->State, jsInterrupted);
     EXPECT_EQ(read->Journal->Reason, "SIGTERM (a shutdown, a logout or a kill)");
     EXPECT_EQ(read->Journal->LogFile, "") << "no row yet";
-    EXPECT_EQ(read->Journal->EventsFile, Folder / "Events 2024.03.14.csv");
+    EXPECT_EQ(read->Journal->EventsFile, "Events 2024.03.14.csv");
 
     Session.reset();
     Make();
@@ -701,6 +748,180 @@ TEST_F(BenchSessionTest, TheProgramsEndLeavesTheJournalOfTheRunItInterrupts) {
         testkit::SplitCsv(testkit::Lines(Folder / "Events 2024.03.14_1.csv").back());
     EXPECT_EQ(fields.at(4), "Interrupted run discarded");
     EXPECT_EQ(fields.at(6), InterruptedRunText(*read->Journal));
+}
+
+// A run that could not write its log or its journal would leave nothing to tell of it: it does
+// not start, and the status line says which folder and why.
+TEST_F(BenchSessionTest, ARunWhoseFilesCannotBeMadeDoesNotStart) {
+    testkit::WriteWholeFile(Folder / "blocker", "");
+    const std::string notAFolder = SystemErrorText(testkit::kNotAFolder);
+    const struct {
+        std::string working, journal, told;
+    } cases[] = {
+        {Folder / "blocker/logs", JournalPath,
+         "The run cannot start: the folder " + Folder / "blocker/logs" +
+             " for its log cannot be written: " + notAFolder},
+        {Folder.Path(), Folder / "blocker/config/run-journal.json",
+         "The run cannot start: the folder " + Folder / "blocker/config" +
+             " for its run journal cannot be written: " + notAFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TBenchSession session(
+            TBenchSessionServices{Devices, Counter, Clock, Registry, Timers.Factory(), c.working,
+                                  c.journal,
+                                  [](const TLocalTime&) { return std::string("3/14/2024"); },
+                                  [](std::function<void()>) {}},
+            Window);
+        TBenchSessionProbe(session).Plan() = SettledPlan();
+        session.Redetect();
+        EXPECT_FALSE(session.Start());
+        EXPECT_FALSE(session.Running());
+        EXPECT_FALSE(session.Recovering());
+        EXPECT_EQ(session.Texts().USBReport().Shown(), c.told);
+        EXPECT_EQ(Devices.CallCount(dcSetConfig), 0u);
+        session.Close("The test ended");
+    }
+}
+
+// A file the run's rows go into is named in the journal before its first row is written, so a
+// crash right after that row still leaves a journal that names it.
+TEST_F(BenchSessionTest, AFileIsInTheJournalBeforeItsFirstRow) {
+    // Each row written notes whether the journal on the disk names its file by then.
+    class TWatchedFile final : public TDFileStream {
+      public:
+        TWatchedFile(const std::string& path, std::string journal,
+                     std::vector<std::string>& unnamed)
+            : TDFileStream(path, dfCreate | dfRead | dfWrite),
+              Journal_(std::move(journal)),
+              Unnamed_(unnamed) {}
+        int32_t Write(const void* buffer, int32_t count) override {
+            const std::string name = std::filesystem::path(FileName()).filename().string();
+            const bool header = static_cast<const char*>(buffer)[0] == '"';
+            if (!header &&
+                testkit::ReadWholeFile(Journal_).find("\"" + name + "\"") == std::string::npos) {
+                Unnamed_.push_back(name);
+            }
+            return TDFileStream::Write(buffer, count);
+        }
+
+      private:
+        std::string Journal_;
+        std::vector<std::string>& Unnamed_;
+    };
+    std::vector<std::string> unnamed;
+    Open = [this, &unnamed](const std::string& path) -> std::unique_ptr<TDFileStream> {
+        return std::make_unique<TWatchedFile>(path, JournalPath, unnamed);
+    };
+    Make([](TTestPlan& plan) {
+        plan.RepeatCycleSecs = 17;
+        plan.CountdownTotalSecs = 17 * 4;
+    });
+    ASSERT_TRUE(Session->Start());
+    TickFor(17);
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    // The log cut short: the next rows begin the day's next file.
+    std::filesystem::resize_file(Folder / "Log 2024.03.14.csv", 10);
+    TickFor(17);
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    ASSERT_TRUE(std::filesystem::exists(Folder / "Log 2024.03.14_1.csv"));
+    const std::optional<TJournalRead> read = ReadJournalFile(JournalPath, 8);
+    ASSERT_TRUE(read && read->Journal);
+    EXPECT_EQ(read->Journal->RunFiles.Log,
+              (std::vector<std::string>{"Log 2024.03.14.csv", "Log 2024.03.14_1.csv"}));
+    EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed);
+}
+
+// A board that fails and recovers again and again over a long run: the events file tells every
+// time, but the run's tally, and with it the journal and the report, keep a bounded number.
+TEST_F(BenchSessionTest, AFlakyBoardsEventsStayBoundedInTheJournal) {
+    Make([](TTestPlan& plan) {
+        plan.RepeatCycleSecs = 17;
+        plan.CountdownTotalSecs = 17 * 1000;
+    });
+    ASSERT_TRUE(Session->Start());
+    const auto journalBytes = [this] {
+        EXPECT_TRUE(Session->WaitWritten(10s));
+        return std::filesystem::file_size(JournalPath);
+    };
+    const auto flakyCycle = [this] {
+        // Every fourth scan of the cycle fails: an error and a recovery each time.
+        for (int k = 0; k < 17 * 16; ++k) {
+            if (k % 4 == 0) {
+                Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 4);
+            }
+            Tick(1.0 / 16);
+        }
+    };
+    flakyCycle();
+    const uintmax_t early = journalBytes();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        flakyCycle();
+    }
+    EXPECT_LT(journalBytes(), early + 200) << "the journal rewritten at every update stays small";
+    const TTallyState& tally = Session->Tally();
+    EXPECT_LE(tally.Events.size(), kMostTallyDeviceEvents);
+    EXPECT_GT(tally.EventsLeftOut, 1000);
+    const std::string kept = testkit::ReadWholeFile(JournalEventsPath(JournalPath));
+    EXPECT_EQ(static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n')), tally.Events.size())
+        << "the journal's events are the tally's";
+    EXPECT_GT(Told().size(), 2000u) << "the events file tells every one";
+}
+
+// A run that halted on a fault and is gone on with comes back halted with its fault, not the
+// pause's words.
+TEST_F(BenchSessionTest, AHaltedRunGoneOnWithShowsItsFaultAgain) {
+    Make();
+    ASSERT_TRUE(Session->Start());
+    TickFor(1.6);
+    Devices.Scan[1] = 0.45;
+    Tick();
+    RecoverAll();
+    const std::string fault =
+        "PS2, expected 5V, got 4.5V. Click Reset or Resume to clear this fault.";
+    ASSERT_EQ(Window.Report, fault);
+    Session->Close("The test ended the program");
+    Session.reset();
+    Make();
+    const std::optional<TJournalRead> read = ReadJournalFile(JournalPath, 8);
+    ASSERT_TRUE(read && read->Journal);
+    ASSERT_TRUE(Session->ResumeInterrupted(*read->Journal));
+    EXPECT_TRUE(Session->Halted());
+    EXPECT_EQ(Window.Report, fault);
+    EXPECT_TRUE(Window.ResetResume);
+}
+
+// A crash while End opens the relays: the journal keeps the end, and the next session
+// finishes it, with its ended event and its report, before the journal goes.
+TEST_F(BenchSessionTest, ACrashWhileEndOpensTheRelaysLeavesTheEndForTheNextStart) {
+    Make();
+    ASSERT_TRUE(Session->Start());
+    TickFor(1.6);
+    ASSERT_EQ(Session->Bench().RelayOut, 0xFC);
+    Session->End();
+    Recover();
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    Session.reset();  // as a kill leaves it: nothing more is written
+    const std::optional<TJournalRead> read = ReadJournalFile(JournalPath, 8);
+    ASSERT_TRUE(read && read->Journal) << (read ? read->Fault : "no journal");
+    EXPECT_EQ(read->Journal->State, jsEnding);
+
+    Devices.SetReadBack(0, 0xFE);
+    Make();
+    ASSERT_TRUE(Session->ResumeEnding(*read->Journal));
+    RecoverAll();
+    EXPECT_FALSE(Session->Running());
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    EXPECT_FALSE(ReadJournalFile(JournalPath, 8));
+    // The new session's events begin the day's next file.
+    const std::vector<std::string> told = testkit::Lines(Folder / "Events 2024.03.14_1.csv");
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(testkit::SplitCsv(told.back()).at(4), "Ended by operator");
+    bool reported = false;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path())) {
+        reported = reported || entry.path().filename().string().rfind("Report ", 0) == 0;
+    }
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace

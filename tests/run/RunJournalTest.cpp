@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/JsonText.h"
@@ -39,24 +40,42 @@ TRunJournal SomeJournal() {
     for (const double reading : {4.95, 5.0625, 5.0}) {
         journal.Tally.Stats[2].Add(reading);
     }
+    journal.Tally.Interval[2].Add(5.0);
     journal.Tally.Switches[2] = 77;
+    journal.Tally.MissedSwitches = 3;
+    journal.Tally.EventsLeftOut = 12;
     journal.Tally.Events.push_back(TRunEvent{{2026, 12, 16, 4, 1, 2, 0},
                                              3601,
                                              30,
                                              reHalted,
                                              "PS3",
                                              "PS3, expected 12.35V, got 11V, limits 12V to 12.7V"});
-    journal.RunFiles.Log = {"/logs/Log 2026.12.15.csv", "/logs/Log 2026.12.16.csv"};
-    journal.RunFiles.Stats = {"/logs/Stats 2026.12.16.csv"};
+    journal.HaltReport =
+        "PS3, expected 12.35V, got 11V. Click Reset or Resume to clear this fault.";
+    journal.RunFiles.Log = {"Log 2026.12.15.csv", "Log 2026.12.16.csv"};
+    journal.RunFiles.Stats = {"Stats 2026.12.16.csv"};
     return journal;
+}
+
+// The journal's events file as the program writes it.
+std::string EventsText(const TRunJournal& journal) {
+    std::string text;
+    for (const TRunEvent& event : journal.Tally.Events) {
+        text += JournalEventLine(event) + "\n";
+    }
+    return text;
+}
+
+TJournalRead ReadBack(const TRunJournal& journal, int32_t psmax = 8) {
+    return ReadJournal(JournalText(journal), EventsText(journal), psmax);
 }
 
 TEST(RunJournal, WhatIsWrittenReadsBackExactly) {
     TRunJournal journal = SomeJournal();
     journal.State = jsInterrupted;
     journal.Reason = "SIGTERM (a shutdown, a logout or a kill)";
-    journal.LogFile = "/logs/Log 2026.12.16.csv";
-    const TJournalRead read = ReadJournal(JournalText(journal), 8);
+    journal.LogFile = "Log 2026.12.16.csv";
+    const TJournalRead read = ReadBack(journal);
     ASSERT_TRUE(read.Journal) << read.Fault;
     const TRunJournal& back = *read.Journal;
     EXPECT_EQ(back.State, jsInterrupted);
@@ -74,13 +93,59 @@ TEST(RunJournal, WhatIsWrittenReadsBackExactly) {
     EXPECT_TRUE(back.Halted);
     EXPECT_EQ(back.RelayWord, 0xFC);
     EXPECT_EQ(back.LogFile, journal.LogFile);
+    EXPECT_EQ(back.HaltReport, journal.HaltReport);
     EXPECT_EQ(back.Tally.Stats, journal.Tally.Stats);
+    EXPECT_EQ(back.Tally.Interval, journal.Tally.Interval);
     EXPECT_EQ(back.Tally.Switches, journal.Tally.Switches);
+    EXPECT_EQ(back.Tally.MissedSwitches, 3);
+    EXPECT_EQ(back.Tally.EventsLeftOut, 12);
     ASSERT_EQ(back.Tally.Events.size(), 1u);
     EXPECT_EQ(back.Tally.Events[0].Kind, reHalted);
     EXPECT_EQ(back.Tally.Events[0].RunSecs, 3601);
     EXPECT_EQ(back.RunFiles.Log, journal.RunFiles.Log);
     EXPECT_EQ(JournalText(back), JournalText(journal));
+    EXPECT_EQ(JournalText(journal).find("expected 12.35V, got 11V, limits"), std::string::npos)
+        << "the events are in their own file, not in the text rewritten at every update";
+}
+
+// A run whose end waited for its relays is kept as one, with why it ends.
+TEST(RunJournal, ARunBeingEndedReadsBackAsOne) {
+    TTestPlan plan = SomeJournal().Plan;
+    TRunState run;
+    run.StartedAt = {2026, 12, 16, 3, 14, 5, 0};
+    run.CycleSecs = 3;
+    run.OverallSecs = 3;
+    run.OverallLeftSecs = plan.CountdownTotalSecs - 3;
+    run.LogCountdown = 1;
+    run.PendingAction = paEnd;
+    run.EndCause = ecTimeUp;
+    const TRunJournal journal = JournalOf(plan, run, 0xFE, {2026, 12, 16, 4, 31, 22, 0});
+    EXPECT_EQ(journal.State, jsEnding);
+    const TJournalRead read = ReadBack(journal);
+    ASSERT_TRUE(read.Journal) << read.Fault;
+    EXPECT_EQ(read.Journal->State, jsEnding);
+    EXPECT_EQ(read.Journal->EndCause, ecTimeUp);
+    EXPECT_EQ(InterruptedRunText(*read.Journal),
+              "The run started 16 Dec 2026 03:14 was being ended at run time 0:00:03 of 10:00:00, "
+              "after cycle 0, its relays still being opened, when the program stopped.");
+}
+
+// The first journals kept the events in the journal itself.
+TEST(RunJournal, AJournalOfTheFirstFormatReadsWithItsEvents) {
+    const TRunJournal journal = SomeJournal();
+    std::string error;
+    std::optional<TJson> json = TJson::Parse(JournalText(journal), error);
+    ASSERT_TRUE(json) << error;
+    json->Set("Format", 1);
+    TJson events = TJson::Array();
+    std::optional<TJson> event = TJson::Parse(JournalEventLine(journal.Tally.Events[0]), error);
+    ASSERT_TRUE(event) << error;
+    events.Add(*event);
+    json->Find("Tally")->Set("Events", std::move(events));
+    const TJournalRead read = ReadJournal(json->Text(), "", 8);
+    ASSERT_TRUE(read.Journal) << read.Fault;
+    ASSERT_EQ(read.Journal->Tally.Events.size(), 1u);
+    EXPECT_EQ(read.Journal->Tally.Events[0].Detail, journal.Tally.Events[0].Detail);
 }
 
 // A journal written before journals kept the tally and the run's files reads with neither.
@@ -94,20 +159,28 @@ TEST(RunJournal, AJournalWithoutATallyReadsWithAnEmptyOne) {
             older.Set(key, value);
         }
     }
-    const TJournalRead read = ReadJournal(older.Text(), 8);
+    const TJournalRead read = ReadJournal(older.Text(), "", 8);
     ASSERT_TRUE(read.Journal) << read.Fault;
     EXPECT_EQ(read.Journal->Tally.Stats[2].Count, 0);
     EXPECT_TRUE(read.Journal->Tally.Events.empty());
     EXPECT_TRUE(read.Journal->RunFiles.Log.empty());
 }
 
-// A crash or a power cut may leave the file cut short anywhere: never taken for a journal.
+// A crash or a power cut may leave the file cut short anywhere: never taken for a journal. The
+// events file only grows: its last line cut short is an event not yet written.
 TEST(RunJournal, AJournalCutShortAnywhereIsNoJournal) {
-    const std::string text = JournalText(SomeJournal());
+    const TRunJournal journal = SomeJournal();
+    const std::string text = JournalText(journal);
     for (size_t length = 0; length + 1 < text.size(); ++length) {
-        const TJournalRead read = ReadJournal(text.substr(0, length), 8);
+        const TJournalRead read = ReadJournal(text.substr(0, length), EventsText(journal), 8);
         EXPECT_FALSE(read.Journal) << length;
         EXPECT_FALSE(read.Fault.empty()) << length;
+    }
+    const std::string events = EventsText(journal);
+    for (size_t length = 0; length < events.size(); ++length) {
+        const TJournalRead read = ReadJournal(text, events.substr(0, length), 8);
+        ASSERT_TRUE(read.Journal) << length << ": " << read.Fault;
+        EXPECT_TRUE(read.Journal->Tally.Events.empty()) << length;
     }
 }
 
@@ -118,13 +191,18 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
     const auto relay = [plan](TJson& j, size_t i) -> TJson& {
         return plan(j).Find("Relays")->Items()[i];
     };
+    const auto run = [](TJson& j) -> TJson& { return *j.Find("Run"); };
+    const auto tallied = [](TJson& j) -> TJson& {
+        return j.Find("Tally")->Find("Relays")->Items()[2];
+    };
     const struct {
         TChange Change;
         int32_t Psmax;
         const char* Fault;
     } cases[] = {
-        {[](TJson& j) { j.Set("Format", 2); }, 8, "format 2, not 1"},
-        {[](TJson& j) { j.Set("State", "paused"); }, 8, "State is neither running nor interrupted"},
+        {[](TJson& j) { j.Set("Format", 3); }, 8, "format 3, not 2"},
+        {[](TJson& j) { j.Set("State", "paused"); }, 8,
+         "State is none of running, interrupted, ending and ended"},
         {[](TJson& j) { j.Set("Started", "yesterday"); }, 8,
          "Started is not a time as yyyy-mm-dd hh:mm:ss"},
         {[&](TJson& j) { relay(j, 1).Set("On", 0); }, 8,
@@ -140,23 +218,62 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
         {[&](TJson& j) { plan(j).Set("CustomerStr", "0123456789abcdef"); }, 8,
          "Plan: a customer or reference text longer than 15 characters"},
         {[&](TJson& j) { plan(j).Set("PSCount", 7); }, 8, "Plan: 8 relays listed for PSCount 7"},
-        {[](TJson& j) { j.Find("Run")->Set("CycleSecs", 120); }, 8,
+        {[&](TJson& j) { run(j).Set("CycleSecs", 120); }, 8,
          "Run: the run's time lies outside the plan's"},
         {[](TJson& j) { j.Set("Run", "soon"); }, 8, "Run is not an object"},
-        {[](TJson& j) { j.Find("Tally")->Find("Events")->Items()[0].Set("Event", "Exploded"); }, 8,
-         "Tally: event: Exploded is no event"},
         {[](TJson& j) { j.Find("Tally")->Find("Relays")->Items().pop_back(); }, 8,
          "Tally: 7 relays listed for PSCount 8"},
+        // What the plan and the types allow of the run's clocks and its tally.
+        {[&](TJson& j) { run(j).Set("CyclesDone", -1); }, 8,
+         "Run: CyclesDone -1 is not within 0 to 301"},
+        {[&](TJson& j) { run(j).Set("CyclesDone", 2147483647); }, 8,
+         "Run: CyclesDone 2147483647 is not within 0 to 301"},
+        {[&](TJson& j) { run(j).Set("CyclesDone", 1e300); }, 8,
+         "Run: CyclesDone is not a whole number"},
+        {[&](TJson& j) { run(j).Set("LogCountdown", 0); }, 8,
+         "Run: LogCountdown 0 is not within 1 to the log interval 3"},
+        {[&](TJson& j) { run(j).Set("LogCountdown", 4); }, 8,
+         "Run: LogCountdown 4 is not within 1 to the log interval 3"},
+        {[&](TJson& j) { run(j).Set("LogDueSecs", 1e9); }, 8,
+         "Run: the log point lies outside the cycle"},
+        {[&](TJson& j) { run(j).Set("LogRows", -5); }, 8, "Run: LogRows -5 is not within 0 to 301"},
+        {[&](TJson& j) { run(j).Set("OverallLeftSecs", -1); }, 8,
+         "Run: OverallLeftSecs is not within the overall time"},
+        {[&](TJson& j) { run(j).Set("EndCause", "boredom"); }, 8,
+         "Run: EndCause is none of operator, time and halt"},
+        {[](TJson& j) { j.Set("RelayWord", 70000); }, 8, "RelayWord is not a relay word"},
+        {[&](TJson& j) { tallied(j).Set("Count", -1); }, 8, "Tally: relay 3: Count is not a count"},
+        {[&](TJson& j) { tallied(j).Set("Switches", 1e300); }, 8,
+         "Tally: relay 3: Switches is not a count"},
+        {[&](TJson& j) { tallied(j).Set("SquaredDeviations", -1); }, 8,
+         "Tally: relay 3: statistics that contradict themselves"},
+        {[&](TJson& j) { tallied(j).Set("Min", 6); }, 8,
+         "Tally: relay 3: statistics that contradict themselves"},
+        {[](TJson& j) { j.Find("Tally")->Set("MissedSwitches", -2); }, 8,
+         "Tally: MissedSwitches is not a count"},
+        // Names read back never lead out of the working folder.
+        {[](TJson& j) { j.Find("RunFiles")->Set("Log", TJson::Array().Add("/etc/passwd")); }, 8,
+         "RunFiles: Log: \"/etc/passwd\" is not a file's name in the working folder"},
+        {[](TJson& j) { j.Find("RunFiles")->Set("Stats", TJson::Array().Add("../../x")); }, 8,
+         "RunFiles: Stats: \"../../x\" is not a file's name in the working folder"},
+        {[](TJson& j) { j.Find("RunFiles")->Set("Events", TJson::Array().Add("..")); }, 8,
+         "RunFiles: Events: \"..\" is not a file's name in the working folder"},
+        {[](TJson& j) { j.Find("RunFiles")->Set("Log", "Log.csv"); }, 8,
+         "RunFiles: Log is not a list"},
     };
     for (const auto& c : cases) {
         std::string error;
         std::optional<TJson> json = TJson::Parse(JournalText(SomeJournal()), error);
         ASSERT_TRUE(json) << error;
         c.Change(*json);
-        const TJournalRead read = ReadJournal(json->Text(), c.Psmax);
+        const TJournalRead read = ReadJournal(json->Text(), EventsText(SomeJournal()), c.Psmax);
         EXPECT_FALSE(read.Journal) << c.Fault;
         EXPECT_EQ(read.Fault, c.Fault);
     }
+    const TJournalRead badEvent =
+        ReadJournal(JournalText(SomeJournal()), "{\"Event\": \"Exploded\"}\n", 8);
+    EXPECT_FALSE(badEvent.Journal);
+    EXPECT_EQ(badEvent.Fault, "events file line 1: event: Time is missing");
 }
 
 TEST(RunJournal, TheInterruptionIsToldAsTheOperatorReadsIt) {
@@ -182,6 +299,7 @@ TEST(RunJournal, AJournalThatCannotBeGoneOnFromIsSetAside) {
     const std::string path = folder / "run-journal.json";
     EXPECT_FALSE(ReadJournalFile(path, 8)) << "no file, nothing to offer";
     testkit::WriteWholeFile(path, "{\"Format\": 1,");
+    testkit::WriteWholeFile(JournalEventsPath(path), "{}\n");
     const std::optional<TJournalRead> read = ReadJournalFile(path, 8);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->Journal);
@@ -190,6 +308,43 @@ TEST(RunJournal, AJournalThatCannotBeGoneOnFromIsSetAside) {
               "name should be here); kept as run-journal.json.bad.");
     EXPECT_FALSE(ReadJournalFile(path, 8));
     EXPECT_EQ(testkit::ReadWholeFile(folder / "run-journal.json.bad"), "{\"Format\": 1,");
+    EXPECT_EQ(testkit::ReadWholeFile(folder / "run-journal-events.jsonl.bad"), "{}\n");
+}
+
+// A journal a power cut has cut short still tells which run it was, when it got that far.
+TEST(RunJournal, AJournalCutShortIsSetAsideNamingItsRun) {
+    const testkit::TScratchFolder folder;
+    const std::string path = folder / "run-journal.json";
+    const std::string text = JournalText(SomeJournal());
+    testkit::WriteWholeFile(path, text.substr(0, text.find("\"Plan\"")));
+    const std::optional<TJournalRead> read = ReadJournalFile(path, 8);
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->Journal);
+    EXPECT_EQ(SetJournalAside(path, read->Fault).substr(0, 75),
+              "Run journal run-journal.json of the run started 16 Dec 2026 03:14 cannot be");
+    testkit::WriteWholeFile(path, "");
+    EXPECT_EQ(SetJournalAside(path, "empty"),
+              "Run journal run-journal.json cannot be gone on from (empty); kept as "
+              "run-journal.json.bad.");
+}
+
+// Only a regular file is a journal: a link, a FIFO or a device in its place is not read.
+TEST(RunJournal, AJournalThatIsNoRegularFileIsNotRead) {
+    const testkit::TScratchFolder folder;
+    const std::string path = folder / "run-journal.json";
+#if !defined(_WIN32)
+    testkit::WriteWholeFile(folder / "real.json", JournalText(SomeJournal()));
+    std::filesystem::create_symlink(folder / "real.json", path);
+    const std::optional<TJournalRead> linked = ReadJournalFile(path, 8);
+    ASSERT_TRUE(linked);
+    EXPECT_FALSE(linked->Journal);
+    EXPECT_EQ(linked->Fault, "it cannot be read: a symbolic link, not a file");
+    std::filesystem::remove(path);
+#endif
+    std::filesystem::create_directory(path);
+    const std::optional<TJournalRead> folderRead = ReadJournalFile(path, 8);
+    ASSERT_TRUE(folderRead);
+    EXPECT_EQ(folderRead->Fault, "it cannot be read: a folder, not a file");
 }
 
 }  // namespace

@@ -103,6 +103,70 @@ TEST_F(InterruptedRunTest, ResumeWithoutTheRelayBoardIsRefusedAndTheJournalKept)
     EXPECT_EQ(testkit::ReadWholeFile(JournalPath), kept);
 }
 
+// The window closed while End waited for a relay the board would not open: the run is not
+// offered again as interrupted; the next start opens the relay and finishes the end, report
+// and all, asking nothing.
+TEST_F(InterruptedRunTest, AnEndLeftWaitingForTheRelaysIsFinishedAtTheNextStart) {
+    Start([](TTestPlan& plan) {
+        plan.PSCount = 1;
+        plan.RepeatCycleSecs = 20;
+        plan.CountdownTotalSecs = 60;
+    });
+    Tick();
+    ASSERT_EQ(F().Bench().RelayOut, 0xFE);
+    Devices.FailCall(dcWriteAll, Devices.CallCount(dcWriteAll) + 1, 5, 3);
+    C().StopButton->click();
+    Recover();
+    ASSERT_TRUE(Recovering());
+    Form.reset();
+    const std::optional<TRunJournal> kept = Journal();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->State, jsEnding);
+
+    Devices.SetReadBack(kRelayBoardIndex, 0xFE);
+    StartAgain();
+    EXPECT_TRUE(Feedback.Questions.empty());
+    EXPECT_EQ(Report(), "Stopping...");
+    for (int k = 0; k < 10 && Recovering(); ++k) {
+        Recover();  // the board's last refusals, then the opening
+    }
+    ExpectIdle();
+    EXPECT_EQ(Devices.CallsOf(dcWriteAll).back().Word, 0xFF);
+    ASSERT_TRUE(F().WaitLogWritten());
+    EXPECT_FALSE(Journal()) << "the end is done";
+    bool ended = false;
+    bool reported = false;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        const std::string name = entry.path().filename().string();
+        reported =
+            reported || (name.rfind("Report ", 0) == 0 && entry.path().extension() == ".json");
+        if (name.rfind("Events ", 0) == 0) {
+            ended = ended ||
+                    testkit::ReadWholeFile(entry.path().string()).find("\"Ended by operator\"") !=
+                        std::string::npos;
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(reported);
+}
+
+// SIGTERM while the box asks about the interrupted run: the program ends there and then, the
+// run neither resumed nor let go.
+TEST_F(InterruptedRunTest, TheProgramsEndWhileTheBoxAsksLeavesTheRunToTheNextStart) {
+    InterruptARun();
+    const std::string kept = testkit::ReadWholeFile(JournalPath);
+    Feedback.ChooseFirst = true;
+    Feedback.WhileAsked = [this] { Form->EndProgram("SIGTERM (a shutdown, a logout or a kill)"); };
+    StartAgain();
+    ASSERT_EQ(Feedback.Questions.size(), 1u);
+    EXPECT_FALSE(Running());
+    EXPECT_FALSE(Recovering());
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(testkit::ReadWholeFile(JournalPath), kept);
+    EXPECT_EQ(testkit::ReadWholeFile(Folder + "/Events 2024.03.14_1.csv"), "")
+        << "nothing of the run was told";
+}
+
 // A journal that cannot be gone on from never stands in the way of a start: it is set aside
 // and the status line says so.
 TEST_F(InterruptedRunTest, AJournalThatDoesNotParseIsSetAsideWithAMessage) {
