@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "app/AboutBox.h"
 #include "app/ProgramVersion.h"
@@ -100,6 +101,7 @@ void TMainForm::FormCreate() {
     TableFeed_ = TTableFeed(Services_.Counter.Frequency() / kTableRefreshesPerSec);
     DateTimeFormat_ = MakeDateTimeFormat(Services_.Locale);
 
+    SavesHeld_ = true;
     winId();  // realise the window so the client size below is its own
     resize(kClientWidth, kClientHeight);
     setMinimumWidth(width());
@@ -120,6 +122,8 @@ void TMainForm::FormCreate() {
         Session_.ReportDeviceError(Services_.DevicesMessage);
     }
     C_.RedetectButton->click();
+    SavesHeld_ = false;
+    SaveHeldSettings();
 
     CorrectDragTime_->SetEnabled(true);
     // Asked once the window shows, over it.
@@ -198,7 +202,7 @@ void TMainForm::FillFields() {
 void TMainForm::CheckPlan() {
     const bool valid = Plan().PlanState() == psValid;
     CorrectDragTime_->SetEnabled(!valid);
-    if (valid && Plan().SettingsDirty &&
+    if (valid && Plan().SettingsDirty && !SavesHeld_ &&
         SaveAllSettings(Services_.Registry, Plan(),
                         PlaceToSave(StoredPlace_, Placed_, size(), pos()))) {
         Session_.SettingsSaved();
@@ -206,6 +210,24 @@ void TMainForm::CheckPlan() {
     const bool runnable = Session_.CanStart();
     C_.GoButton->setEnabled(runnable);
     C_.StopButton->setEnabled(runnable);
+}
+
+void TMainForm::SaveHeldSettings() {
+    const bool viewCyclesDue = std::exchange(ViewCyclesDue_, false);
+    if (Plan().PlanState() == psValid && Plan().SettingsDirty) {
+        const TWindowPlace place = PlaceToSave(StoredPlace_, Placed_, size(), pos());
+        if (AllSettingsStored(Services_.Registry, Plan(), place)) {
+            Plan().SettingsDirty = false;
+            return;
+        }
+        if (SaveAllSettings(Services_.Registry, Plan(), place)) {
+            return;
+        }
+    }
+    // A failed full save is silent; the view's own write, held back, tells its failure.
+    if (viewCyclesDue && !ViewCyclesStored(Services_.Registry, Plan().ViewCycles)) {
+        WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Plan().ViewCycles); });
+    }
 }
 
 void TMainForm::CorrectDragTimeTimer() {
@@ -247,7 +269,11 @@ void TMainForm::ViewTrackChange() {
     Plan().ViewSpanSecs = Plan().TargetSpanSecs();
     RequestDiagramRepaint();
     UpdateViewLabel();
-    WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Plan().ViewCycles); });
+    if (SavesHeld_) {
+        ViewCyclesDue_ = true;
+    } else {
+        WriteSingleSetting([this] { WriteViewCycles(Services_.Registry, Plan().ViewCycles); });
+    }
 }
 
 void TMainForm::UpdateViewTrackMax() {

@@ -90,6 +90,9 @@ class TMainForm : public QWidget,
 
     // Re-judges the plan after any change: correction timer, save, Start and End.
     void CheckPlan();
+    // The start sequence's one save, of what its handlers held back; none when the key holds
+    // it already.
+    void SaveHeldSettings();
     void CorrectDragTimeTimer();
     void GoButtonClick();
     void RedetectButtonClick();
@@ -178,6 +181,10 @@ class TMainForm : public QWidget,
     TTintProgress* ProgressBar_ = nullptr;
     TDiagramWidget* Diagram_ = nullptr;
     bool GoButtonPauses_ = false;
+    // While the start sequence fills the fields, the saves of their handlers wait for its end:
+    // each would flush the whole settings file to the disk.
+    bool SavesHeld_ = false;
+    bool ViewCyclesDue_ = false;
     // The window's size and place as the settings load found them, and as given from them.
     TStoredWindowPlace StoredPlace_;
     TWindowPlace Placed_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <type_traits>
 
 #include "support/TheseUtils.h"
@@ -137,6 +139,39 @@ void WriteAll(TRegistryKey& key, const TTestPlan& plan, const TWindowPlace& plac
     key.WriteInteger("Loc.Y", place.Top);
 }
 
+// Takes what a save writes without storing it anywhere, to compare with what a key holds.
+class TGatheredValues final : public TRegistryKey {
+  public:
+    bool ValueExists(const std::string& name) const override { return Values.contains(name); }
+    std::optional<TRegistryValue> GetValue(const std::string& name) const override {
+        const auto found = Values.find(name);
+        return found != Values.end() ? std::optional(found->second) : std::nullopt;
+    }
+    void PutValue(const std::string& name, const TRegistryValue& value) override {
+        Values[name] = value;
+    }
+    void Close() override {}
+
+    std::map<std::string, TRegistryValue> Values;
+};
+
+// Whether the stored key holds, type and bytes, every value that write would put there.
+bool HoldsAlready(TRegistryStore& store, const std::function<void(TRegistryKey&)>& write) {
+    TGatheredValues wanted;
+    write(wanted);
+    const std::unique_ptr<TRegistryKey> key = store.OpenKey(false);
+    if (!key) {
+        return false;
+    }
+    try {
+        return std::all_of(wanted.Values.begin(), wanted.Values.end(), [&key](const auto& value) {
+            return key->GetValue(value.first) == value.second;
+        });
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
 // Opens the key for a write; a key that cannot be opened fails the write like the registry.
 std::unique_ptr<TRegistryKey> OpenForWrite(TRegistryStore& store, const std::string& name) {
     std::unique_ptr<TRegistryKey> key = store.OpenKey(true);
@@ -176,6 +211,15 @@ bool SaveAllSettings(TRegistryStore& store, TTestPlan& plan, const TWindowPlace&
     }
     plan.SettingsDirty = false;
     return true;
+}
+
+bool AllSettingsStored(TRegistryStore& store, const TTestPlan& plan, const TWindowPlace& place) {
+    return HoldsAlready(store, [&](TRegistryKey& key) { WriteAll(key, plan, place); });
+}
+
+bool ViewCyclesStored(TRegistryStore& store, int32_t viewCycles) {
+    return HoldsAlready(
+        store, [viewCycles](TRegistryKey& key) { key.WriteInteger("ViewCycles", viewCycles); });
 }
 
 void WriteViewCycles(TRegistryStore& store, int32_t viewCycles) {

@@ -46,6 +46,12 @@ void LoadRegistrySettings(TRegistryStore& store, TTestPlan& plan, TSettingsWindo
 // ends it with false and SettingsDirty still set; what was written before stays written.
 bool SaveAllSettings(TRegistryStore& store, TTestPlan& plan, const TWindowPlace& place);
 
+// Whether the key already holds every value SaveAllSettings would write, each as it would
+// write it; a key that is missing or cannot be read holds nothing.
+bool AllSettingsStored(TRegistryStore& store, const TTestPlan& plan, const TWindowPlace& place);
+// Whether the key already holds this ViewCycles, as WriteViewCycles would write it.
+bool ViewCyclesStored(TRegistryStore& store, int32_t viewCycles);
+
 // Single writes outside the full save; a failure raises ERegistryException.
 void WriteViewCycles(TRegistryStore& store, int32_t viewCycles);
 void WriteADTareV(TRegistryStore& store, double tareV);

@@ -262,16 +262,18 @@ bool KeepAside(const std::string& path) {
     return renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-bool CreateEmptyKey(const std::string& path) {
+bool MakeFolderOf(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return !error && ReplaceFile(path, TextOf(QJsonObject()));
+    return !error;
 }
 
 class TJsonKey final : public TRegistryKey {
   public:
-    TJsonKey(std::string path, QJsonObject values)
-        : Path_(std::move(path)), Values_(std::move(values)) {}
+    // A key made by this open is written when it closes, with what was written to it: each
+    // write of the file is flushed to the disk, and an empty file first would be one more.
+    TJsonKey(std::string path, QJsonObject values, bool made)
+        : Path_(std::move(path)), Values_(std::move(values)), Held_(made) {}
 
     ~TJsonKey() override {
         try {
@@ -302,10 +304,10 @@ class TJsonKey final : public TRegistryKey {
             throw SetDataError(name);
         }
         Values_.insert(QString::fromStdString(name), *entry);
-        if (!Held_) {
+        if (FirstHeld_.empty()) {
             FirstHeld_ = name;
-            Held_ = true;
         }
+        Held_ = true;
     }
 
     void Close() override {
@@ -322,7 +324,7 @@ class TJsonKey final : public TRegistryKey {
     std::string Path_;
     QJsonObject Values_;
     std::string FirstHeld_;
-    bool Held_ = false;
+    bool Held_;
     bool Open_ = true;
 };
 
@@ -333,13 +335,13 @@ TJsonRegistryStore::TJsonRegistryStore(std::string path) : Path_(std::move(path)
 std::unique_ptr<TRegistryKey> TJsonRegistryStore::OpenKey(bool canCreate) {
     TLoadedFile file = LoadFile(Path_);
     if (file.State == TFileState::fsRead) {
-        return std::make_unique<TJsonKey>(Path_, std::move(file.Values));
+        return std::make_unique<TJsonKey>(Path_, std::move(file.Values), false);
     }
     if (!canCreate || file.State == TFileState::fsUnreadable ||
-        (file.State == TFileState::fsDamaged && !KeepAside(Path_)) || !CreateEmptyKey(Path_)) {
+        (file.State == TFileState::fsDamaged && !KeepAside(Path_)) || !MakeFolderOf(Path_)) {
         return nullptr;
     }
-    return std::make_unique<TJsonKey>(Path_, QJsonObject());
+    return std::make_unique<TJsonKey>(Path_, QJsonObject(), true);
 }
 
 std::string TJsonRegistryStore::DefaultPath() {

@@ -24,6 +24,7 @@ class TMemoryKey final : public TRegistryKey {
     }
 
     void PutValue(const std::string& name, const TRegistryValue& value) override {
+        Written_ = true;
         Store_.WriteLog.push_back(name);
         if (static_cast<int32_t>(Store_.WriteLog.size()) == Store_.FailingWrite) {
             throw SetDataError(name);
@@ -35,12 +36,14 @@ class TMemoryKey final : public TRegistryKey {
         if (Open_) {
             Open_ = false;
             --Store_.OpenKeys;
+            Store_.Saves += Written_ ? 1 : 0;
         }
     }
 
   private:
     TMemoryRegistryStore& Store_;
     bool Open_ = true;
+    bool Written_ = false;
 };
 
 // The fake decodes on its own rather than through TRegistryKey, so a test that inspects it

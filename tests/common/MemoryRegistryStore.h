@@ -39,6 +39,8 @@ class TMemoryRegistryStore final : public TRegistryStore {
     std::vector<std::string> WriteLog;  // names of the writes tried, the failed one included
     int32_t FailingWrite = 0;           // number of the write that fails; 0 for none
     int32_t OpenKeys = 0;               // keys currently open
+    // Keys closed after a write was tried: the saves, each of which a file store writes whole.
+    int32_t Saves = 0;
 
   private:
     // The value when it has this type and, unless size is 0, this size.

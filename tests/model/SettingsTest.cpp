@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -444,6 +445,57 @@ TEST_F(SettingsSave, CountOutsideTheArrayWritesOnlyRealRelays) {
     EXPECT_EQ(Store.WriteLog.size(), 11u + 4u * kRelayCount);
 }
 
+// Held to what the save would leave, type and bytes: anything else is saved again.
+TEST_F(SettingsSave, StoredOnlyWhenTheKeyHoldsEveryValueAsTheSaveWritesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(TMemoryRegistryStore&)> change;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"as saved", [](TMemoryRegistryStore&) {}, true},
+        {"values the save does not write",
+         [](TMemoryRegistryStore& key) {
+             key.PutInteger("PS3.On", 99);
+             key.PutFloat("ADTareV", 0.5);
+         },
+         true},
+        {"a text of the other string type",
+         [](TMemoryRegistryStore& key) {
+             key.PutString("CustomerStr", "", TRegDataType::rdExpandString);
+         },
+         false},
+        {"a value missing", [](TMemoryRegistryStore& key) { key.Values.erase("PS2.TolV"); }, false},
+        {"a number of another size",
+         [](TMemoryRegistryStore& key) {
+             key.PutRaw("Loc.Y", TRegDataType::rdInteger, {20, 0, 0, 0, 0, 0, 0, 0});
+         },
+         false},
+        {"the window elsewhere", [](TMemoryRegistryStore& key) { key.PutInteger("Loc.X", 11); },
+         false},
+        {"no key",
+         [](TMemoryRegistryStore& key) {
+             key.Values.clear();
+             key.KeyExists = false;
+         },
+         false},
+        {"a key that cannot be opened", [](TMemoryRegistryStore& key) { key.OpenFails = true; },
+         false},
+    };
+    for (const Case& c : cases) {
+        Store = TMemoryRegistryStore();
+        Plan.SettingsDirty = true;
+        ASSERT_TRUE(Save());
+        c.change(Store);
+        const int32_t saves = Store.Saves;
+        EXPECT_EQ(AllSettingsStored(Store, Plan, Place), c.stored) << c.what;
+        EXPECT_EQ(ViewCyclesStored(Store, Plan.ViewCycles), !Store.OpenFails && Store.KeyExists)
+            << c.what;
+        EXPECT_EQ(Store.Saves, saves) << "looking writes nothing";
+    }
+    EXPECT_FALSE(ViewCyclesStored(Store, Plan.ViewCycles + 1));
+}
+
 struct TSingleWrite {
     const char* Name;
     std::function<void(TRegistryStore&)> Write;
@@ -511,6 +563,23 @@ TEST(SettingsFileSave, FailedSaveLeavesThePreviousFileReadable) {
 
     ASSERT_TRUE(SaveAllSettings(store, plan, {785, 513, 0, 0}));
     EXPECT_FALSE(plan.SettingsDirty);
+}
+
+// What the file gives back is what the save wrote: a saved plan is found stored.
+TEST(SettingsFileSave, ASavedPlanIsFoundStoredInTheFile) {
+    QTemporaryDir folder;
+    TJsonRegistryStore store(folder.filePath("settings.json").toStdString());
+    TTestPlan plan;
+    const TWindowPlace place{785, 513, -40, 2000000000};
+    EXPECT_FALSE(AllSettingsStored(store, plan, place)) << "no file yet";
+    plan.CustomerStr = "Müller & Söhne";
+    plan.Plan[1].TarV = -0.1;
+    plan.Plan[2].On = -7;
+    ASSERT_TRUE(SaveAllSettings(store, plan, place));
+    EXPECT_TRUE(AllSettingsStored(store, plan, place));
+    EXPECT_TRUE(ViewCyclesStored(store, plan.ViewCycles));
+    plan.Plan[1].TarV = std::nextafter(-0.1, 0.0);
+    EXPECT_FALSE(AllSettingsStored(store, plan, place));
 }
 
 TEST(SettingsFileSave, CorruptFileLoadsDefaultsAndIsKeptAside) {

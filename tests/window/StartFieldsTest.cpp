@@ -2,7 +2,6 @@
 // as typed ones, and a valid plan is saved whole, never defaults over stored values.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <limits>
 
 #include "tests/window/FieldsFixture.h"
@@ -121,9 +120,7 @@ TEST_F(StartFieldsTest, StoredPlanIsLeftAsItWas) {
     QApplication::processEvents();
 
     EXPECT_EQ(S().PlanState(), psValid);
-    EXPECT_TRUE(std::find(Registry.WriteLog.begin(), Registry.WriteLog.end(), "PS3.TolV") !=
-                Registry.WriteLog.end())
-        << "the start saves the plan whole";
+    EXPECT_EQ(Registry.Saves, 0) << "the key holds the plan already";
     EXPECT_FALSE(S().SettingsDirty);
     for (const auto& [name, value] : stored) {
         EXPECT_EQ(Describe(Registry.Values.at(name)), Describe(value)) << name;

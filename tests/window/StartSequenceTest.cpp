@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "app/QuillonApplication.h"
@@ -26,6 +28,98 @@ TEST_F(StartSequenceTest, FirstStartWithoutKeyRunsOnDefaultsAndCreatesTheKey) {
     EXPECT_EQ(C().ViewTrack->value(), 2);
     EXPECT_EQ(C().ViewLabel->text(), "View 2 cycles");
     EXPECT_TRUE(C().GoButton->isEnabled());
+}
+
+// Filling the fields runs their handlers, each of which would save a valid plan: the start
+// saves once, at its end, and not at all when the key already holds what it would write. The
+// key is left as a save at every handler left it; values the rules adjust are saved adjusted.
+TEST_F(StartSequenceTest, TheStartSavesOnceAndOnlyWhatChanged) {
+    AddBothBoards();
+    MakeForm();
+    EXPECT_EQ(Registry.Saves, 1) << "first start";
+    std::map<std::string, TRegistryValue> defaults;
+    {
+        TMemoryRegistryStore expected;
+        for (const auto& [name, value] : {std::pair{"ViewCycles", 2},
+                                          {"RepeatCycleSecs", 900},
+                                          {"CountdownTotalSecs", 3600},
+                                          {"LogDivisor", 1},
+                                          {"PSCount", 6},
+                                          {"Loc.dX", 785},
+                                          {"Loc.dY", 513}}) {
+            expected.PutInteger(name, value);
+        }
+        expected.PutInteger("Loc.X", static_cast<uint32_t>(Form->x()));
+        expected.PutInteger("Loc.Y", static_cast<uint32_t>(Form->y()));
+        expected.PutString("CustomerStr", "");
+        expected.PutString("RefNumStr", "");
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "PS" + std::to_string(i + 1);
+            expected.PutInteger(name + ".On", i);
+            expected.PutInteger(name + ".Off", 16 - i);
+            expected.PutFloat(name + ".TarV", 5.0);
+            expected.PutFloat(name + ".TolV", 0.1);
+        }
+        defaults = expected.Values;
+    }
+    EXPECT_EQ(Registry.Values, defaults);
+
+    struct Case {
+        const char* what;
+        std::map<std::string, TRegistryValue> stored;
+        int32_t saves, savesSettled;
+        std::map<std::string, TRegistryValue> afterStart;
+        std::map<std::string, TRegistryValue> settled;  // once the correction has run
+    };
+    const auto with = [&defaults](const std::function<void(TMemoryRegistryStore&)>& change) {
+        TMemoryRegistryStore key;
+        key.Values = defaults;
+        change(key);
+        return key.Values;
+    };
+    const auto adjusted = with([](TMemoryRegistryStore& key) {
+        key.PutString("CustomerStr", "A customer name");
+        key.PutInteger("LogDivisor", 1);
+        key.PutFloat("PS2.TolV", 0.13);
+    });
+    const auto cycleStored = with([](TMemoryRegistryStore& key) {
+        key.Values.erase("ViewCycles");
+        key.PutInteger("bViewRepeat", 1);
+        key.PutInteger("RepeatCycleSecs", 10);
+    });
+    const auto cycleAfterStart = with([](TMemoryRegistryStore& key) {
+        key.PutInteger("bViewRepeat", 1);
+        key.PutInteger("RepeatCycleSecs", 10);
+    });
+    const Case cases[] = {
+        {"the first start's settings", defaults, 0, 0, defaults, defaults},
+        {"values the rules adjust", with([](TMemoryRegistryStore& key) {
+             key.PutString("CustomerStr", "A customer name past fifteen");
+             key.PutInteger("LogDivisor", 0);
+             key.PutFloat("PS2.TolV", 0.126);
+         }),
+         1, 1, adjusted, adjusted},
+        // The cycle is adjusted to 17 s, the span of the diagram follows later: only the view's
+        // own write is due when the start ends, and the plan is saved once it has settled.
+        {"a cycle the rules adjust", cycleStored, 1, 2, cycleAfterStart,
+         with([](TMemoryRegistryStore& key) {
+             key.PutInteger("bViewRepeat", 1);
+             key.PutInteger("RepeatCycleSecs", 17);
+         })},
+    };
+    for (const Case& c : cases) {
+        Form.reset();
+        Registry = TMemoryRegistryStore();
+        Registry.KeyExists = true;
+        Registry.Values = c.stored;
+        MakeForm();
+        EXPECT_EQ(Registry.Saves, c.saves) << c.what;
+        EXPECT_EQ(Registry.Values, c.afterStart) << c.what;
+        SettlePlan();
+        EXPECT_EQ(Registry.Saves, c.savesSettled) << c.what;
+        EXPECT_EQ(Registry.Values, c.settled) << c.what;
+        EXPECT_FALSE(F().Settings().SettingsDirty) << c.what;
+    }
 }
 
 TEST_F(StartSequenceTest, UnwritableSettingsStillGiveAUsableWindowAndShowTheError) {

@@ -91,5 +91,19 @@ TEST(DurableReplace, TheSettingsFilesToo) {
     EXPECT_EQ(Calls.Calls[2], "fsync " + Folder.Path());
 }
 
+// A key made by its first save reaches the disk once, not first as an empty file.
+TEST(DurableReplace, TheSettingsFileIsMadeByItsFirstSave) {
+    const testkit::TScratchFolder Folder;
+    const std::string Path = Folder / "Morlan/settings.json";
+    TJsonRegistryStore Store(Path);
+    TNotedCalls Calls;
+    auto Key = Store.OpenKey(true);
+    ASSERT_TRUE(Key);
+    Key->WriteInteger("PSCount", 3);
+    Key->Close();
+    EXPECT_EQ(Calls.Calls.size(), 3u) << testing::PrintToString(Calls.Calls);
+    EXPECT_EQ(Store.OpenKey(false)->ReadInteger("PSCount"), 3);
+}
+
 }  // namespace
 }  // namespace quillon
