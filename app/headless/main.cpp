@@ -16,7 +16,7 @@
 #include "app/QtTimer.h"
 #include "app/ReportPdf.h"
 #include "app/headless/ConsoleLines.h"
-#include "app/headless/ConsoleWriter.h"
+#include "app/headless/QueuedConsole.h"
 #include "app/headless/RunArguments.h"
 #include "app/headless/RunDriver.h"
 #include "app/headless/StoredPlan.h"
@@ -32,6 +32,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/Sleeper.h"
+#include "platform/StandardStreams.h"
 #include "run/RunReport.h"
 #include "ui/PlanFile.h"
 #include "ui/RunStatus.h"
@@ -48,6 +49,12 @@ constexpr int kQuietCheckMs = 1000;
 
 // How long an ended run waits for its report before the program's end writes what is left.
 constexpr std::chrono::seconds kReportWait{10};
+
+// Lines of each stream kept while it is blocked: at one row a cycle, a quarter of an hour of
+// rows at the least.
+constexpr size_t kConsoleBound = 1000;
+// How long the program's end waits for a blocked standard output or error to take what is left.
+constexpr std::chrono::seconds kConsoleWait{5};
 
 int Fail(TExitCode Code, const std::string& Text) {
     std::cerr << "quillon-run: " << Text << '\n';
@@ -302,7 +309,10 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
         Request.Json ? omJson : (Terminal ? omStatusLine : omPlain),
         Terminal ? TerminalColumns() : 0,
     };
-    TConsoleWriter Console(std::cout, std::cerr);
+    // Written on a thread of its own: a reader that stops reading must not stop the run.
+    TQueuedConsole Console(std::make_unique<TStandardStreamBuffer>(ssOutput),
+                           std::make_unique<TStandardStreamBuffer>(ssError),
+                           {kConsoleBound, Request.Json});
     // Calls the writer's thread hands over run here, on the loop's thread.
     QObject Calls;
     TRunDriver Driver(TBenchSessionServices{
@@ -352,6 +362,13 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     }
     if (!Refused) {
         Console.Note("quillon-run: " + Driver.EndText());
+    }
+    // A stream that stays blocked is given up on; standard error hears of it when it can.
+    const std::vector<std::string> Unwritten = Console.Finish(kConsoleWait);
+    if (!Unwritten.empty() && StandardStreamTakesWrites(ssError)) {
+        for (const std::string& Line : Unwritten) {
+            std::cerr << Line << '\n';
+        }
     }
     return Exit;
 }
