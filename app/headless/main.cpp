@@ -174,8 +174,10 @@ int Status(TPlace& Place, bool Json) {
     TTestPlan Bench;
     ApplyIniSettings(Place.Ini, Bench);
     const std::optional<TJournalRead> Read = ReadJournalFile(Place.JournalPath, Bench.PSMAX);
-    std::cout << (Json ? JournalStatusJson(Read, Place.JournalPath)
-                       : JournalStatusText(Read, Place.JournalPath))
+    // Whether the journal's copy still runs: it holds the settings folder's lock while it does.
+    const TLockLook Copy = TSingleInstanceLock::Look(Place.SettingsFolder, kSettingsLockName);
+    std::cout << (Json ? JournalStatusJson(Read, Place.JournalPath, Copy)
+                       : JournalStatusText(Read, Place.JournalPath, Copy))
               << '\n';
     return 0;
 }

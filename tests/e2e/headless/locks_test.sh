@@ -2,7 +2,8 @@
 # No two copies on one bench: a copy with the same settings is refused whatever its runtime
 # folder, and cannot drop the running copy's journal; simulated benches with settings of their
 # own run side by side; copies on the simulated bench loaded as a shared library, real boards
-# to the program, are refused by the machine-wide lock whatever their settings.
+# to the program, are refused by the machine-wide lock whatever their settings. status names a
+# live run's process and tells a killed run's as dead and to be resumed.
 set -euo pipefail
 program="$(realpath "$1")"
 source "$(dirname "$0")/../lib.sh"
@@ -68,6 +69,11 @@ end_copy() {
 
 start_bench a
 a=${E2E_PIDS[-1]}
+expect_exit 0 qrun a a - status
+said "A run is going in process $a: run time" out
+expect_exit 0 qrun a a - status --json
+jq -e --argjson pid "$a" '.State == "running" and .CopyRunning and .ProcessId == $pid' \
+    "$E2E_DIR/out" >/dev/null || e2e_fail "status --json says $(cat "$E2E_DIR/out")"
 
 # The same settings from a service, cron or sudo: no runtime folder, or another one.
 for runtime in - b; do
@@ -83,9 +89,20 @@ grep -q '"State": *"running"' "$(settings a)/run-journal.json" ||
 # Another simulated bench with its own settings runs beside it.
 start_bench b
 b=${E2E_PIDS[-1]}
+expect_exit 0 qrun b b - status
+said "A run is going in process $b: run time" out
 kill -0 "$a" || e2e_fail "the first copy ended when the second started"
 end_copy "$b"
-end_copy "$a"
+
+# Killed, the run's copy leaves its journal saying "running", and status tells it died.
+kill -KILL "$a"
+{ wait "$a"; } 2>/dev/null || true
+expect_exit 0 qrun a a - status
+said "The run's program died (a crash, a kill or a power cut): run time" out
+said "start --resume goes on with it." out
+expect_exit 0 qrun a a - status --json
+jq -e '.State == "died" and .CopyRunning == false and .ProcessId == null' "$E2E_DIR/out" \
+    >/dev/null || e2e_fail "status --json of a killed run says $(cat "$E2E_DIR/out")"
 
 # The boards of a loaded library are the machine's: another copy with settings of its own is
 # refused for them; the lock file is one every user may lock.
@@ -97,4 +114,4 @@ expect_exit 3 qrun d d d start
 said "another copy of Quillon 6 (the window or quillon-run) drives this machine's boards (it holds /run/lock/quillon6-bench.lock)" err
 journal_of d && e2e_fail "the refused copy started a run"
 end_copy "$c"
-echo "headless locks: 3 passed, 0 failed"
+echo "headless locks: 5 passed, 0 failed"
