@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/AlreadyRunningBox.h"
+#include "app/CopyLocks.h"
 #include "app/DocumentsFolder.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
@@ -24,6 +25,7 @@
 #include "platform/EndRequests.h"
 #include "platform/IniFile.h"
 #include "platform/LocalClock.h"
+#include "platform/MachineWideLock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -42,8 +44,29 @@ static QIcon ProgramIcon() {
     return icon;
 }
 
+// The code to end with when a lock is not ours: another copy holds it (refusal says which
+// lock), or it cannot be made at all.
+template <typename TLock>
+static std::optional<int> Refused(const TLock& lock, const std::string& refusal) {
+    if (lock.Outcome() == loHeldElsewhere) {
+        MakeAlreadyRunningBox(refusal)->exec();
+        return 0;
+    }
+    if (lock.Outcome() == loFailed) {
+        // On standard error too, for a start from a terminal or a service's log.
+        const std::string text = LockFailureText(lock.Place(), lock.SystemText());
+        std::cerr << text << '\n';
+        MakeLockFailureBox(text)->exec();
+        return 1;
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
-    TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
+    // Wherever the runtime folder points (a service, cron and sudo have another or none), so
+    // that no two copies ever share the run journal.
+    const std::string settingsFolder = UserDataFolder();
+    const TSingleInstanceLock runOnce(settingsFolder, kSettingsLockName);
     // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up
     // to a whole millisecond, which makes the 15 ms tick late by up to one.
     qputenv("QT_NO_GLIB", "1");
@@ -52,16 +75,9 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(QString::fromLatin1(kProgramVersion));
     app.setWindowIcon(ProgramIcon());
     const TStartOptions options = ReadStartOptions(app);
-    if (runOnce.Outcome() == loHeldElsewhere) {
-        MakeAlreadyRunningBox()->exec();
-        return 0;
-    }
-    if (runOnce.Outcome() == loFailed) {
-        // On standard error too, for a start from a terminal or a service's log.
-        const std::string text = LockFailureText(runOnce.Place(), runOnce.SystemText());
-        std::cerr << text << '\n';
-        MakeLockFailureBox(text)->exec();
-        return 1;
+    if (const std::optional<int> code =
+            Refused(runOnce, SettingsInUseText(settingsFolder, runOnce.HolderId()))) {
+        return *code;
     }
 
     if (options.DocumentsFolder) {
@@ -84,11 +100,21 @@ int main(int argc, char** argv) {
     const std::vector<TIniEntry> ini = ReadIniFile(workingFolder + "/" + kIniFileName);
     TDeviceLibraryChoice devices = ChooseDeviceLibrary(
         ini, ProgramFolder(), counter, sleeper, options.Simulator ? drSimulator : drAsIniSays);
+    // Real boards are the machine's, whoever else's settings a copy runs with; the simulated
+    // bench lives in this process alone.
+    std::optional<TMachineWideLock> boardsLock;
+    if (devices.Bench == nullptr) {
+        boardsLock.emplace(kBoardsLockName);
+        if (const std::optional<int> code =
+                Refused(*boardsLock, BoardsInUseText(boardsLock->Place()))) {
+            return *code;
+        }
+    }
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
     TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
                                      feedback, ini, workingFolder,
-                                     UserDataFolder() + "/run-journal.json"});
+                                     settingsFolder + "/run-journal.json"});
     form.show();
     if (options.Trend) {
         form.OpenTrend();

@@ -171,49 +171,103 @@ std::string EventJson(const TRunEvent& Event) {
         .Line();
 }
 
-std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std::string& Path) {
-    if (!Read) {
-        return "No run: no journal at " + Path + ".";
-    }
-    if (!Read->Journal) {
-        return "A journal that cannot be gone on from, at " + Path + ": " + Read->Fault;
-    }
-    const TRunJournal& Journal = *Read->Journal;
-    if (Journal.State == jsInterrupted) {
-        return InterruptedRunText(Journal) + " Reason: " + Journal.Reason +
-               ". start --resume goes on with it.";
-    }
-    if (Journal.State == jsEnding) {
-        return InterruptedRunText(Journal) +
-               " start --resume opens its relays and finishes its end.";
-    }
-    return "A run is going, or its program died (a crash, a kill, a power cut): run time " +
-           Clock(Journal.OverallSecs) + " of " + Clock(Journal.Plan.CountdownTotalSecs) +
-           ", cycle " + std::to_string(Journal.CyclesDone) + ", last written " +
-           Stamp(Journal.Written) + (Journal.Halted ? ", halted" : "") + ".";
+namespace {
+
+// The process holding the settings folder's lock.
+std::string HolderText(const TLockLook& Copy) {
+    return Copy.HolderId != 0 ? "process " + std::to_string(Copy.HolderId)
+                              : "a process whose id is not written yet";
 }
 
-std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std::string& Path) {
-    TJson Status = TJson::Object().Set("Journal", Path);
+// What status adds of a running copy where the journal does not tell; empty when none runs.
+std::string CopySentence(const TLockLook& Copy) {
+    if (Copy.Held) {
+        return "Quillon 6 is running as " + HolderText(Copy) + ".";
+    }
+    if (!Copy.Fault.empty()) {
+        return "Whether a copy of Quillon 6 is running cannot be told: " + Copy.Fault + ".";
+    }
+    return "";
+}
+
+// Two texts with a space between, either of them empty.
+std::string Joined(const std::string& Text, const std::string& Sentence) {
+    return Text.empty() || Sentence.empty() ? Text + Sentence : Text + " " + Sentence;
+}
+
+}  // namespace
+
+std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std::string& Path,
+                              const TLockLook& Copy) {
     if (!Read) {
-        return Status.Set("State", "none").Line();
+        return Joined("No run: no journal at " + Path + ".", CopySentence(Copy));
     }
     if (!Read->Journal) {
-        return Status.Set("State", "unusable").Set("Fault", Read->Fault).Line();
+        const std::string Text =
+            "A journal that cannot be gone on from, at " + Path + ": " + Read->Fault;
+        return CopySentence(Copy).empty() ? Text : Joined(Text + ".", CopySentence(Copy));
     }
     const TRunJournal& Journal = *Read->Journal;
-    return Status
-        .Set("State", Journal.State == jsInterrupted ? "interrupted"
-                      : Journal.State == jsEnding    ? "ending"
-                                                     : "running")
-        .Set("Reason", Journal.Reason)
-        .Set("Started", Stamp(Journal.Started))
-        .Set("Written", Stamp(Journal.Written))
-        .Set("RunTime", Clock(Journal.OverallSecs))
-        .Set("Overall", Clock(Journal.Plan.CountdownTotalSecs))
-        .Set("Cycles", Journal.CyclesDone)
-        .Set("Halted", Journal.Halted)
-        .Line();
+    const std::string Resume = "start --resume goes on with it.";
+    if (Journal.State == jsInterrupted) {
+        const std::string Text = InterruptedRunText(Journal) + " Reason: " + Journal.Reason + ".";
+        return Joined(Text, Copy.Held ? CopySentence(Copy) : Joined(CopySentence(Copy), Resume));
+    }
+    if (Journal.State == jsEnding || Journal.State == jsEnded) {
+        const std::string Finish = Journal.State == jsEnding
+                                       ? "start --resume opens its relays and finishes its end."
+                                       : "The next start makes its report.";
+        return Joined(InterruptedRunText(Journal),
+                      Copy.Held ? CopySentence(Copy) : Joined(CopySentence(Copy), Finish));
+    }
+    const std::string Progress = "run time " + Clock(Journal.OverallSecs) + " of " +
+                                 Clock(Journal.Plan.CountdownTotalSecs) + ", cycle " +
+                                 std::to_string(Journal.CyclesDone) + ", last written " +
+                                 Stamp(Journal.Written) + (Journal.Halted ? ", halted" : "") + ".";
+    if (Copy.Held) {
+        return "A run is going in " + HolderText(Copy) + ": " + Progress;
+    }
+    if (!Copy.Fault.empty()) {
+        return Joined(
+            "A run is going, or its program died (a crash, a kill, a power cut): " + Progress,
+            CopySentence(Copy));
+    }
+    // The lock dies with its holder: a journal still saying "running" is a dead copy's.
+    return "The run's program died (a crash, a kill or a power cut): " + Progress + " " + Resume;
+}
+
+std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std::string& Path,
+                              const TLockLook& Copy) {
+    TJson Status = TJson::Object().Set("Journal", Path);
+    if (!Read) {
+        Status.Set("State", "none");
+    } else if (!Read->Journal) {
+        Status.Set("State", "unusable").Set("Fault", Read->Fault);
+    } else {
+        const TRunJournal& Journal = *Read->Journal;
+        const char* State = Journal.State == jsInterrupted     ? "interrupted"
+                            : Journal.State == jsEnding        ? "ending"
+                            : Journal.State == jsEnded         ? "ended"
+                            : Copy.Held || !Copy.Fault.empty() ? "running"
+                                                               : "died";
+        Status.Set("State", State)
+            .Set("Reason", Journal.Reason)
+            .Set("Started", Stamp(Journal.Started))
+            .Set("Written", Stamp(Journal.Written))
+            .Set("RunTime", Clock(Journal.OverallSecs))
+            .Set("Overall", Clock(Journal.Plan.CountdownTotalSecs))
+            .Set("Cycles", Journal.CyclesDone)
+            .Set("Halted", Journal.Halted);
+    }
+    // null where it cannot be told, or where the holder has not written its id yet.
+    Status.Set("CopyRunning", Copy.Fault.empty() ? TJson(Copy.Held) : TJson());
+    Status.Set("ProcessId", Copy.Held && Copy.HolderId != 0
+                                ? TJson(static_cast<int64_t>(Copy.HolderId))
+                                : TJson());
+    if (!Copy.Fault.empty()) {
+        Status.Set("LockFault", Copy.Fault);
+    }
+    return Status.Line();
 }
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
+#include "platform/SingleInstanceLock.h"
 #include "run/CsvLog.h"
 #include "run/RunJournal.h"
 #include "run/RunRecord.h"
@@ -45,8 +46,12 @@ std::string RowJson(const TLogRow& Row, const TRunState& Run, const TTestPlan& P
 std::string EventJson(const TRunEvent& Event);
 
 // What status says of the run journal at Path: none, a run going or interrupted, or one that
-// cannot be gone on from, with why.
-std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std::string& Path);
-std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std::string& Path);
+// cannot be gone on from, with why; and from the look at the settings folder's lock (Copy)
+// whether a copy runs and which process it is: a journal saying "running" with the lock free
+// is a dead copy's, which start --resume goes on with.
+std::string JournalStatusText(const std::optional<TJournalRead>& Read, const std::string& Path,
+                              const TLockLook& Copy);
+std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std::string& Path,
+                              const TLockLook& Copy);
 
 }  // namespace quillon

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/CopyLocks.h"
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/ReportPdf.h"
@@ -26,6 +27,7 @@
 #include "platform/EndRequests.h"
 #include "platform/Exceptions.h"
 #include "platform/LocalClock.h"
+#include "platform/MachineWideLock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ResumeRequests.h"
@@ -72,20 +74,29 @@ struct TPlace {
     std::string WorkingFolder = std::filesystem::current_path().string();
     std::vector<TIniEntry> Ini = ReadIniFile(WorkingFolder + "/" + kIniFileName);
     std::unique_ptr<TRegistryStore> Registry = MakeSettingsStore();
-    std::string JournalPath = UserDataFolder() + "/run-journal.json";
+    // The settings folder, with the run journal and the lock every copy holds.
+    std::string SettingsFolder = UserDataFolder();
+    std::string JournalPath = SettingsFolder + "/run-journal.json";
 };
 
-int TakeLock(const TSingleInstanceLock& Lock) {
+// 0 when the lock is ours; else the code to exit with, told: another copy holds it (Refusal
+// says which lock), or it cannot be made at all.
+template <typename TLock>
+int Taken(const TLock& Lock, const std::string& Refusal) {
     if (Lock.Outcome() == loHeldElsewhere) {
-        return Fail(exAlreadyRunning,
-                    "another copy of Quillon 6 (the window or quillon-run) is "
-                    "running; one at a time may use the bench and its settings");
+        return Fail(exAlreadyRunning, Refusal);
     }
     if (Lock.Outcome() == loFailed) {
         return Fail(exBadInput, "the lock against a second copy cannot be made in " + Lock.Place() +
                                     ": " + Lock.SystemText());
     }
     return 0;
+}
+
+// The settings folder's lock, held wherever the runtime folder points, so that no two copies
+// ever share the run journal.
+int TakeSettingsLock(const TPlace& Place, const TSingleInstanceLock& Lock) {
+    return Taken(Lock, SettingsInUseText(Place.SettingsFolder, Lock.HolderId()));
 }
 
 // The stored plan, or the code to exit with when it fails the plan check.
@@ -170,8 +181,10 @@ int Status(TPlace& Place, bool Json) {
     TTestPlan Bench;
     ApplyIniSettings(Place.Ini, Bench);
     const std::optional<TJournalRead> Read = ReadJournalFile(Place.JournalPath, Bench.PSMAX);
-    std::cout << (Json ? JournalStatusJson(Read, Place.JournalPath)
-                       : JournalStatusText(Read, Place.JournalPath))
+    // Whether the journal's copy still runs: it holds the settings folder's lock while it does.
+    const TLockLook Copy = TSingleInstanceLock::Look(Place.SettingsFolder, kSettingsLockName);
+    std::cout << (Json ? JournalStatusJson(Read, Place.JournalPath, Copy)
+                       : JournalStatusText(Read, Place.JournalPath, Copy))
               << '\n';
     return 0;
 }
@@ -190,8 +203,8 @@ int ExportPlan(TPlace& Place, const std::string& File) {
 }
 
 int ImportPlan(TPlace& Place, const std::string& File) {
-    const TSingleInstanceLock Lock("Quillon RunOnce Mutex");
-    if (const int Code = TakeLock(Lock)) {
+    const TSingleInstanceLock Lock(Place.SettingsFolder, kSettingsLockName);
+    if (const int Code = TakeSettingsLock(Place, Lock)) {
         return Code;
     }
     int Code = 0;
@@ -254,8 +267,8 @@ int RunToEnd(QCoreApplication& App, TRunDriver& Driver, bool StatusLine) {
 }
 
 int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
-    const TSingleInstanceLock Lock("Quillon RunOnce Mutex");
-    if (const int Code = TakeLock(Lock)) {
+    const TSingleInstanceLock Lock(Place.SettingsFolder, kSettingsLockName);
+    if (const int Code = TakeSettingsLock(Place, Lock)) {
         return Code;
     }
     int Code = 0;
@@ -302,6 +315,15 @@ int StartRun(QCoreApplication& App, TPlace& Place, const TRunRequest& Request) {
     TSystemClock Clock;
     TDeviceLibraryChoice Devices =
         ChooseDeviceLibrary(Place.Ini, ProgramFolder(), Counter, Sleeper, drAsIniSays);
+    // Real boards are the machine's, whoever else's settings a copy runs with; the simulated
+    // bench lives in this process alone.
+    std::optional<TMachineWideLock> BoardsLock;
+    if (Devices.Bench == nullptr) {
+        BoardsLock.emplace(kBoardsLockName);
+        if (const int Code = Taken(*BoardsLock, BoardsInUseText(BoardsLock->Place()))) {
+            return Code;
+        }
+    }
     KeepRunningWhenOutputCloses();
     const bool Terminal = StandardOutputIsTerminal();
     const TRunDriverOptions Options{

@@ -1,12 +1,11 @@
 #include "platform/SingleInstanceLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/FileOperations.h"
 
@@ -14,103 +13,92 @@ namespace quillon {
 
 namespace {
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+// The whole file as an open file description's lock: unlike flock's, the kernel tells whether
+// another holds it without our taking it (F_OFD_GETLK), and unlike a process's record lock it
+// is not dropped when another descriptor of the same file in this process closes.
+struct flock WholeFile(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    return range;
 }
 
-// A folder of the user's own in the shared temporary folder, so another user's lock file
-// there can never stand in for a running copy of ours.
-std::string FallbackFolder() {
-    const std::string tmp = Environment("TMPDIR");
-    return (tmp.empty() ? std::string("/tmp") : tmp) + "/quillon-" + std::to_string(getuid());
+std::string LockPath(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
 }
 
-// Makes the fallback folder when it is missing, then opens it only when it is a folder of
-// ours (not a link to one) that nobody else may write into: whoever could would control our
-// lock file. The lock file is then made through this open folder, so the folder checked is
-// the folder used. Returns the folder's descriptor, or -1 and why not.
-int OpenPrivateFolder(const std::string& folder, std::string& fault) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        fault = SystemErrorText(errno);
-        return -1;
+// The process id written at the start of the file; 0 when there is none.
+uint32_t ReadHolderId(int fd) {
+    char text[16] = {};
+    const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+    uint64_t id = 0;
+    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i) {
+        id = id * 10 + static_cast<uint64_t>(text[i] - '0');
     }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        fault = SystemErrorText(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        fault = SystemErrorText(errno);
-    } else if (info.st_uid != geteuid()) {
-        fault = "the folder belongs to another user";
-    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        fault = "others may write into the folder";
-    } else {
-        return fd;
-    }
-    close(fd);
-    return -1;
+    return id <= UINT32_MAX ? static_cast<uint32_t>(id) : 0;
 }
 
-// The lock file at path (taken from the open folder, or from the working folder), made when
-// missing and locked.
-struct TTakenLock {
-    int Fd = -1;
-    TLockOutcome Outcome = loFailed;
-    std::string SystemText;
-};
-
-TTakenLock TakeLock(int folder, const std::string& path) {
-    const int fd = openat(folder, path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return {-1, loFailed, SystemErrorText(errno)};
+// Emptied first, so that a look meanwhile finds no id rather than a dead copy's. A write that
+// fails leaves the lock whole; only the id goes untold.
+void WriteHolderId(int fd) {
+    const std::string text = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t wrote = pwrite(fd, text.data(), text.size(), 0);
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        return {fd, loOwned, {}};
-    }
-    // Only a lock that another process holds means another copy; any other refusal is a fault.
-    const int error = errno;
-    close(fd);
-    if (error == EWOULDBLOCK) {
-        return {-1, loHeldElsewhere, {}};
-    }
-    return {-1, loFailed, SystemErrorText(error)};
 }
 
 }  // namespace
 
-TSingleInstanceLock::TSingleInstanceLock(const std::string& name) {
-    Place_ = Environment("XDG_RUNTIME_DIR");
-    TTakenLock taken;
-    if (!Place_.empty()) {
-        taken = TakeLock(AT_FDCWD, Place_ + "/" + name);
-    } else {
-        Place_ = FallbackFolder();
-        const int folder = OpenPrivateFolder(Place_, taken.SystemText);
-        if (folder >= 0) {
-            taken = TakeLock(folder, name);
-            close(folder);
-        }
-    }
-    Handle_ = taken.Fd;
-    Outcome_ = taken.Outcome;
-    SystemText_ = std::move(taken.SystemText);
-}
-
 TSingleInstanceLock::TSingleInstanceLock(const std::string& folder, const std::string& name)
     : Place_(folder) {
-    TTakenLock taken = TakeLock(AT_FDCWD, Place_ + "/" + name);
-    Handle_ = taken.Fd;
-    Outcome_ = taken.Outcome;
-    SystemText_ = std::move(taken.SystemText);
+    std::error_code ignored;  // a folder that cannot be made shows in the open's error
+    std::filesystem::create_directories(folder, ignored);
+    const int fd =
+        open(LockPath(folder, name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SystemText_ = SystemErrorText(errno);
+        return;
+    }
+    struct flock range = WholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        // Only a lock that another holds means another copy; any other refusal is a fault.
+        const int error = errno;
+        if (error == EAGAIN || error == EACCES) {
+            Outcome_ = loHeldElsewhere;
+            HolderId_ = ReadHolderId(fd);
+        } else {
+            SystemText_ = SystemErrorText(error);
+        }
+        close(fd);
+        return;
+    }
+    WriteHolderId(fd);
+    Handle_ = fd;
+    Outcome_ = loOwned;
 }
 
 TSingleInstanceLock::~TSingleInstanceLock() {
     if (Handle_ >= 0) {
         close(static_cast<int>(Handle_));
     }
+}
+
+TLockLook TSingleInstanceLock::Look(const std::string& folder, const std::string& name) {
+    const int fd = open(LockPath(folder, name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // No file: no copy has run with this folder yet.
+        return errno == ENOENT ? TLockLook{} : TLockLook{false, 0, SystemErrorText(errno)};
+    }
+    TLockLook look;
+    struct flock range = WholeFile(F_RDLCK);
+    if (fcntl(fd, F_OFD_GETLK, &range) != 0) {
+        look.Fault = SystemErrorText(errno);
+    } else if (range.l_type != F_UNLCK) {
+        look.Held = true;
+        look.HolderId = ReadHolderId(fd);
+    }
+    close(fd);
+    return look;
 }
 
 }  // namespace quillon

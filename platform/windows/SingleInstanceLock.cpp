@@ -2,14 +2,17 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "platform/FileOperations.h"
 
 namespace quillon {
 
 namespace {
 
-// The system's text for the last error, without the line break it ends in.
-std::string LastErrorText(DWORD code) {
+// The system's text for an error, without the line break it ends in.
+std::string ErrorText(DWORD code) {
     std::string text = SystemErrorText(code);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
@@ -17,50 +20,95 @@ std::string LastErrorText(DWORD code) {
     return text;
 }
 
-}  // namespace
+std::string LockPath(const std::string& folder, const std::string& name) {
+    return folder + "\\" + name;
+}
 
-TSingleInstanceLock::TSingleInstanceLock(const std::string& name)
-    : TSingleInstanceLock("the session's name space", name) {}
+// The lock is the file open for writing with no one else let write: a second such open fails
+// with a sharing violation for as long as the holder has it, and its death closes it.
+HANDLE OpenForLock(const std::string& path, DWORD disposition) {
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
-// A named mutex in the session's own name space; the mutex lives in no folder, so the place
-// only names it in a report. A holder that dies leaves it abandoned when someone else still
-// has it open (a refused copy showing its message); the next to ask then owns it all the same.
-TSingleInstanceLock::TSingleInstanceLock(const std::string& place, const std::string& name)
-    : Place_(place + " (" + name + ")") {
-    const HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) {
-        const DWORD code = GetLastError();
-        // The mutex exists, made by a copy running with other rights than ours.
-        if (code == ERROR_ACCESS_DENIED) {
-            Outcome_ = loHeldElsewhere;
-        } else {
-            SystemText_ = LastErrorText(code);
-        }
-        return;
+// The process id written at the start of the file; 0 when there is none. Reading is open to
+// all beside the holder.
+uint32_t ReadHolderId(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
     }
-    Handle_ = reinterpret_cast<THandle>(mutex);
-    switch (WaitForSingleObject(mutex, 0)) {
-        case WAIT_OBJECT_0:
-        case WAIT_ABANDONED:
-            Outcome_ = loOwned;
-            break;
-        case WAIT_TIMEOUT:
-            Outcome_ = loHeldElsewhere;
-            break;
-        default:
-            SystemText_ = LastErrorText(GetLastError());
-            break;
+    char text[16] = {};
+    DWORD got = 0;
+    if (ReadFile(file, text, sizeof text - 1, &got, nullptr) == 0) {
+        got = 0;
+    }
+    CloseHandle(file);
+    uint64_t id = 0;
+    for (DWORD i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i) {
+        id = id * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    return id <= UINT32_MAX ? static_cast<uint32_t>(id) : 0;
+}
+
+// A write that fails leaves the lock whole; only the id goes untold.
+void WriteHolderId(HANDLE file) {
+    const std::string text = std::to_string(GetCurrentProcessId()) + "\r\n";
+    DWORD wrote = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    if (WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr) != 0) {
+        SetEndOfFile(file);
     }
 }
 
-TSingleInstanceLock::~TSingleInstanceLock() {
-    if (Handle_ == kInvalidHandle) {
+}  // namespace
+
+TSingleInstanceLock::TSingleInstanceLock(const std::string& folder, const std::string& name)
+    : Place_(folder) {
+    std::error_code ignored;  // a folder that cannot be made shows in the open's error
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = LockPath(folder, name);
+    const HANDLE file = OpenForLock(path, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_SHARING_VIOLATION) {
+            Outcome_ = loHeldElsewhere;
+            HolderId_ = ReadHolderId(path);
+        } else {
+            SystemText_ = ErrorText(code);
+        }
         return;
     }
-    if (Outcome_ == loOwned) {
-        ReleaseMutex(reinterpret_cast<HANDLE>(Handle_));
+    WriteHolderId(file);
+    Handle_ = reinterpret_cast<THandle>(file);
+    Outcome_ = loOwned;
+}
+
+TSingleInstanceLock::~TSingleInstanceLock() {
+    if (Handle_ != kInvalidHandle) {
+        CloseHandle(reinterpret_cast<HANDLE>(Handle_));
     }
-    CloseHandle(reinterpret_cast<HANDLE>(Handle_));
+}
+
+// Windows can only tell by trying: the lock is taken for the moment of the look, and a copy
+// starting in that moment is refused.
+TLockLook TSingleInstanceLock::Look(const std::string& folder, const std::string& name) {
+    const std::string path = LockPath(folder, name);
+    const HANDLE file = OpenForLock(path, OPEN_EXISTING);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return {};
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) {
+        return {true, ReadHolderId(path), {}};
+    }
+    // No file: no copy has run with this folder yet.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return {};
+    }
+    return {false, 0, ErrorText(code)};
 }
 
 }  // namespace quillon

@@ -110,24 +110,73 @@ TEST(ConsoleLines, TheWriterWipesTheStatusLineBeforeALineAndOverAShorterOne) {
     EXPECT_EQ(err.str(), "why\n");
 }
 
-TEST(ConsoleLines, StatusTellsTheJournalsState) {
-    EXPECT_EQ(JournalStatusText(std::nullopt, "/j.json"), "No run: no journal at /j.json.");
-    EXPECT_EQ(JournalStatusJson(std::nullopt, "/j.json"),
-              "{\"Journal\": \"/j.json\", \"State\": \"none\"}");
+TEST(ConsoleLines, StatusTellsTheJournalsStateAndWhetherItsCopyRuns) {
+    const TLockLook free;
+    const TLockLook held{true, 4242, ""};
+    const TLockLook heldWithoutId{true, 0, ""};
+    const TLockLook unknown{false, 0, "Permission denied"};
     const TJournalRead bad{std::nullopt, "Plan: PSCount is missing"};
-    EXPECT_EQ(JournalStatusText(bad, "/j.json"),
-              "A journal that cannot be gone on from, at /j.json: Plan: PSCount is missing");
-    TRunJournal journal;
-    journal.State = jsInterrupted;
-    journal.Reason = "SIGTERM (a shutdown, a logout or a kill)";
-    journal.Started = {2026, 12, 16, 3, 14, 0, 0};
-    journal.OverallSecs = 133925;
-    journal.CyclesDone = 8927;
-    journal.Plan.CountdownTotalSecs = 360000;
-    EXPECT_EQ(JournalStatusText(TJournalRead{journal, ""}, "/j.json"),
-              "The run started 16 Dec 2026 03:14 was interrupted at run time 37:12:05 of "
-              "100:00:00, after cycle 8,927. Reason: SIGTERM (a shutdown, a logout or a kill). "
-              "start --resume goes on with it.");
+    TRunJournal interrupted;
+    interrupted.State = jsInterrupted;
+    interrupted.Reason = "SIGTERM (a shutdown, a logout or a kill)";
+    interrupted.Started = {2026, 12, 16, 3, 14, 0, 0};
+    interrupted.OverallSecs = 133925;
+    interrupted.CyclesDone = 8927;
+    interrupted.Plan.CountdownTotalSecs = 360000;
+    TRunJournal running = interrupted;
+    running.State = jsRunning;
+    running.Written = {2026, 12, 16, 18, 34, 5, 0};
+    const std::string interruptedText =
+        "The run started 16 Dec 2026 03:14 was interrupted at run time 37:12:05 of 100:00:00, "
+        "after cycle 8,927. Reason: SIGTERM (a shutdown, a logout or a kill).";
+    const std::string progress =
+        "run time 37:12:05 of 100:00:00, cycle 8927, last written 2026-12-16 18:34:05.";
+    const struct {
+        std::optional<TJournalRead> Read;
+        TLockLook Copy;
+        std::string Text;
+    } cases[] = {
+        {std::nullopt, free, "No run: no journal at /j.json."},
+        {std::nullopt, held,
+         "No run: no journal at /j.json. Quillon 6 is running as process 4242."},
+        {bad, free, "A journal that cannot be gone on from, at /j.json: Plan: PSCount is missing"},
+        {bad, unknown,
+         "A journal that cannot be gone on from, at /j.json: Plan: PSCount is missing. Whether a "
+         "copy of Quillon 6 is running cannot be told: Permission denied."},
+        {TJournalRead{interrupted, ""}, free, interruptedText + " start --resume goes on with it."},
+        {TJournalRead{interrupted, ""}, held,
+         interruptedText + " Quillon 6 is running as process 4242."},
+        {TJournalRead{running, ""}, held, "A run is going in process 4242: " + progress},
+        {TJournalRead{running, ""}, heldWithoutId,
+         "A run is going in a process whose id is not written yet: " + progress},
+        {TJournalRead{running, ""}, free,
+         "The run's program died (a crash, a kill or a power cut): " + progress +
+             " start --resume goes on with it."},
+        {TJournalRead{running, ""}, unknown,
+         "A run is going, or its program died (a crash, a kill, a power cut): " + progress +
+             " Whether a copy of Quillon 6 is running cannot be told: Permission denied."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JournalStatusText(c.Read, "/j.json", c.Copy), c.Text);
+    }
+
+    EXPECT_EQ(JournalStatusJson(std::nullopt, "/j.json", free),
+              "{\"Journal\": \"/j.json\", \"State\": \"none\", \"CopyRunning\": false, "
+              "\"ProcessId\": null}");
+    const std::string runningJson =
+        "\"Reason\": \"SIGTERM (a shutdown, a logout or a kill)\", \"Started\": \"2026-12-16 "
+        "03:14:00\", \"Written\": \"2026-12-16 18:34:05\", \"RunTime\": \"37:12:05\", "
+        "\"Overall\": \"100:00:00\", \"Cycles\": 8927, \"Halted\": false, ";
+    EXPECT_EQ(JournalStatusJson(TJournalRead{running, ""}, "/j.json", held),
+              "{\"Journal\": \"/j.json\", \"State\": \"running\", " + runningJson +
+                  "\"CopyRunning\": true, \"ProcessId\": 4242}");
+    EXPECT_EQ(JournalStatusJson(TJournalRead{running, ""}, "/j.json", free),
+              "{\"Journal\": \"/j.json\", \"State\": \"died\", " + runningJson +
+                  "\"CopyRunning\": false, \"ProcessId\": null}");
+    EXPECT_EQ(JournalStatusJson(TJournalRead{running, ""}, "/j.json", unknown),
+              "{\"Journal\": \"/j.json\", \"State\": \"running\", " + runningJson +
+                  "\"CopyRunning\": null, \"ProcessId\": null, \"LockFault\": \"Permission "
+                  "denied\"}");
 }
 
 }  // namespace

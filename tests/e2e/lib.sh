@@ -34,6 +34,20 @@ e2e_wait_for() {
     done
 }
 
+# Runs the calling script again in a mount name space of its own with an empty /run/lock, so
+# that the machine-wide lock a copy on a loaded device library takes is the test's alone: no
+# copy running on this machine and no other test run meets it there. Call it first, with the
+# script's arguments: e2e_private_run_lock "$@"
+e2e_private_run_lock() {
+    [[ "${E2E_PRIVATE_RUN_LOCK:-}" == 1 ]] && return 0
+    [[ -d /run/lock ]] || e2e_fail "no /run/lock to put a private one over"
+    export E2E_PRIVATE_RUN_LOCK=1
+    local as=()
+    ((EUID == 0)) || as=(--user --map-root-user)
+    exec unshare "${as[@]}" --mount -- bash -c \
+        'mount -t tmpfs -o mode=1777 quillon-run-lock /run/lock && exec bash "$@"' bash "$0" "$@"
+}
+
 # Starts Xvfb on a free display and makes the folders; the program is to be started from
 # $E2E_DIR/work and keeps its settings in $E2E_SETTINGS and its run journal in $E2E_JOURNAL.
 e2e_setup() {

@@ -4,8 +4,9 @@
 # and the events file tells so; the panel's place comes back at the next start, which opens it
 # with --simulated-bench. With the bench loaded as a shared library there is no panel to open.
 set -euo pipefail
-program="$1"
+program="$(realpath "$1")"
 source "$(dirname "$0")/lib.sh"
+e2e_private_run_lock "$@"
 e2e_setup
 cd "$E2E_DIR/work"
 

@@ -309,11 +309,13 @@ TEST(QuillonApplication, ShowsAnEscapedErrorAndCarriesOn) {
 }
 
 TEST(AlreadyRunningBox, WarnsWithTheExactTextAndOneOkButton) {
-    const auto box = MakeAlreadyRunningBox();
+    const auto box =
+        MakeAlreadyRunningBox("another copy of Quillon 6 drives this machine's boards");
     EXPECT_EQ(box->windowTitle(), "Quillon_6 Running");
     EXPECT_EQ(box->text(),
               "Quillon_6 is already running; please close it before running another. (You "
               "might need to kill it in Task Manager.)");
+    EXPECT_EQ(box->informativeText(), "Another copy of Quillon 6 drives this machine's boards.");
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     EXPECT_EQ(box->parent(), nullptr);
