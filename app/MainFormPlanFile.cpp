@@ -14,7 +14,7 @@ void TMainForm::SavePlanFile() {
     if (File.empty()) {
         return;
     }
-    if (const std::string Error = ReplaceFileContents(File, PlanFileText(Plan())); !Error.empty()) {
+    if (const std::string Error = ReplaceUserFile(File, PlanFileText(Plan())); !Error.empty()) {
         Services_.Feedback.ShowError("The plan could not be saved to " + File + ": " + Error);
     }
 }

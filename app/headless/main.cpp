@@ -54,6 +54,10 @@ int Fail(TExitCode Code, const std::string& Text) {
     return Code;
 }
 
+int CannotWriteStandardOutput() {
+    return Fail(exBadInput, "standard output cannot be written");
+}
+
 void TellAdjusted(const TPlanNotes& Notes) {
     for (const std::string& Note : Notes.Adjusted) {
         std::cerr << "quillon-run: adjusted: " << Note << '\n';
@@ -175,8 +179,11 @@ int ExportPlan(TPlace& Place, const std::string& File) {
     if (!Stored) {
         return Code;
     }
-    if (const std::string Error = ReplaceFileContents(File, PlanFileText(Stored->Plan));
-        !Error.empty()) {
+    const std::string Text = PlanFileText(Stored->Plan);
+    if (File == "-") {
+        return TellOnStandardOutput("quillon-run", Text) ? 0 : CannotWriteStandardOutput();
+    }
+    if (const std::string Error = ReplaceUserFile(File, Text); !Error.empty()) {
         return Fail(exBadInput, File + ": cannot be written: " + Error);
     }
     return 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,27 @@ TEST_F(PlanFileKeysTest, CtrlSSavesThePlanAndCtrlOOpensItIntoTheFieldsAndTheStor
     SettlePlan();
     EXPECT_FALSE(S().SettingsDirty) << "the opened plan is stored";
     EXPECT_TRUE(Registry.Values.count("RepeatCycleSecs") == 1);
+}
+
+// Ctrl+S writes a regular file in a folder that is there, nothing else, and says why not.
+TEST_F(PlanFileKeysTest, CtrlSRefusesAMissingFolderAndWhatIsNoRegularFile) {
+    std::filesystem::create_directory(Folder + "/folder");
+    const struct {
+        std::string chosen;
+        std::string why;
+    } cases[] = {
+        {Folder + "/missing/plan.json", "the folder " + Folder + "/missing does not exist"},
+        {Folder + "/folder", "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        PlanFileChosen = c.chosen;
+        Feedback.Errors.clear();
+        Key(Qt::Key_S);
+        ASSERT_EQ(Feedback.Errors.size(), 1u) << c.chosen;
+        EXPECT_EQ(Feedback.Errors[0], "The plan could not be saved to " + c.chosen + ": " + c.why);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/missing"));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder + "/folder"));
 }
 
 TEST_F(PlanFileKeysTest, ARefusedFileLeavesThePlanAndSaysWhyAndARunKeepsItsPlan) {
