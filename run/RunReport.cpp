@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/DataFiles.h"
 #include "run/RunJournal.h"
 #include "run/RunJson.h"
 #include "support/Sha256.h"
@@ -203,16 +202,25 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     return Report;
 }
 
+TRunReport ReadReportFile(const std::string& Path, std::string& Fault) {
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Fault = "cannot be read: " + Text.Error;
+        return {};
+    }
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Fault);
+    return Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+}
+
 TReportCheck CheckReport(const std::string& Path) {
     TReportCheck Check;
-    std::ifstream In(Path, std::ios::binary);
-    if (!In) {
-        Check.Fault = "cannot be read";
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Check.Fault = "cannot be read: " + Text.Error;
         return Check;
     }
-    const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     std::string Error;
-    const std::optional<TJson> Json = TJson::Parse(Text, Error);
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Error);
     const TJson* Format = Json ? Json->Find("Format") : nullptr;
     const TJson* Version = Json ? Json->Find("Version") : nullptr;
     const TJson* Files = Json ? Json->Find("Files") : nullptr;

@@ -5,12 +5,8 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
@@ -98,13 +94,11 @@ std::optional<TStoredPlan> StoredPlan(TPlace& Place, int& Code) {
 
 // A plan file's plan onto Plan; the code to exit with when it is refused.
 std::optional<int> ReadPlanFileOnto(const std::string& File, TTestPlan& Plan) {
-    std::ifstream Stream(File, std::ios::binary);
-    if (!Stream) {
-        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
+    const TUserFileRead Text = ReadUserFile(File, kMostPlanFileBytes);
+    if (!Text.Error.empty()) {
+        return Fail(exBadInput, File + ": cannot be read: " + Text.Error);
     }
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
-    const TPlanFileRead Read = ReadPlanFile(Text.str(), Plan);
+    const TPlanFileRead Read = ReadPlanFile(Text.Contents, Plan);
     for (const std::string& Note : Read.Adjusted) {
         std::cerr << "quillon-run: " << File << ": adjusted: " << Note << '\n';
     }
@@ -131,15 +125,8 @@ int VerifyReport(const std::string& File) {
 
 // The report's PDF from its JSON, beside it.
 int DrawReportPdf(const std::string& File) {
-    std::ifstream Stream(File, std::ios::binary);
-    if (!Stream) {
-        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
-    }
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
     std::string Fault;
-    const std::optional<TJson> Json = TJson::Parse(Text.str(), Fault);
-    const TRunReport Report = Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+    const TRunReport Report = ReadReportFile(File, Fault);
     if (!Fault.empty()) {
         return Fail(exBadInput, File + ": " + Fault);
     }

@@ -99,7 +99,29 @@ TEST_F(CheckReportTest, ATextThatIsNoReportIsRefused) {
         EXPECT_EQ(check.Fault, c.fault);
         EXPECT_FALSE(check.Unchanged);
     }
-    EXPECT_EQ(CheckReport(Folder / "none.json").Fault, "cannot be read");
+    EXPECT_EQ(CheckReport(Folder / "none.json").Fault.rfind("cannot be read: ", 0), 0u);
+}
+
+// A report is a regular file and read no further than a report could reach: a folder, or a
+// device that never ends, is refused unread, by verify and by the PDF's reading alike.
+TEST_F(CheckReportTest, AReportThatIsNoRegularFileOrTooLongIsRefusedUnread) {
+    std::filesystem::create_directory(Folder / "folder.json");
+    testkit::WriteWholeFile(Folder / "long.json", std::string(kMostReportBytes + 1, ' '));
+    const struct {
+        std::string path;
+        std::string fault;
+    } cases[] = {
+        {Folder / "folder.json", "cannot be read: it is a folder"},
+        {Folder / "long.json", "cannot be read: it is longer than 67108864 bytes"},
+    };
+    for (const auto& c : cases) {
+        const TReportCheck check = CheckReport(c.path);
+        EXPECT_EQ(check.Fault, c.fault);
+        EXPECT_TRUE(check.Lines.empty());
+        std::string fault;
+        ReadReportFile(c.path, fault);
+        EXPECT_EQ(fault, c.fault);
+    }
 }
 
 // The report read back from its JSON, to draw its PDF again, says what it said.

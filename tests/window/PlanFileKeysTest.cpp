@@ -72,6 +72,28 @@ TEST_F(PlanFileKeysTest, CtrlSRefusesAMissingFolderAndWhatIsNoRegularFile) {
     EXPECT_TRUE(std::filesystem::is_directory(Folder + "/folder"));
 }
 
+// Ctrl+O reads a regular file, and no further than a plan file could reach.
+TEST_F(PlanFileKeysTest, CtrlORefusesWhatIsNoRegularFileAndAFileTooLong) {
+    std::filesystem::create_directory(Folder + "/folder");
+    Write(Folder + "/long.json", std::string(kMostPlanFileBytes + 1, ' '));
+    const TTestPlan before = S();
+    const struct {
+        std::string chosen;
+        std::string why;
+    } cases[] = {
+        {Folder + "/folder", "it is a folder"},
+        {Folder + "/long.json", "it is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        PlanFileChosen = c.chosen;
+        Feedback.Errors.clear();
+        Key(Qt::Key_O);
+        ASSERT_EQ(Feedback.Errors.size(), 1u) << c.chosen;
+        EXPECT_EQ(Feedback.Errors[0], "The plan file " + c.chosen + " could not be read: " + c.why);
+    }
+    EXPECT_TRUE(SamePlan(S(), before));
+}
+
 TEST_F(PlanFileKeysTest, ARefusedFileLeavesThePlanAndSaysWhyAndARunKeepsItsPlan) {
     PlanFileChosen = Folder + "/plan.json";
     Write(PlanFileChosen, "{\"Format\": \"Quillon 6 plan\", \"Version\": 9}");

@@ -65,4 +65,16 @@ expect_exit 0 plan export link.json
 [[ -L link.json ]] && cmp -s plan.json "$E2E_DIR/out" || e2e_fail "plan export through a link"
 passed=$((passed + 1))
 
+# Reading a plan file or a report: a regular file, read no further than one could reach; a
+# FIFO is never waited on, a device never read without end, a folder refused.
+for thing in fifo to-fifo folder /dev/zero; do
+    expect_refused "$thing: cannot be read: " plan import "$thing"
+    expect_refused "$thing: cannot be read: " start --plan "$thing"
+    expect_refused "$thing: cannot be read: " report verify "$thing"
+    expect_refused "$thing: cannot be read: " report pdf "$thing"
+done
+head -c 1048577 /dev/zero | tr '\0' ' ' >long.json
+expect_refused "long.json: cannot be read: it is longer than 1048576 bytes" plan import long.json
+passed=$((passed + 1))
+
 echo "headless files: $passed passed, 0 failed"
