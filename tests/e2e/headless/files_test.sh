@@ -77,4 +77,10 @@ head -c 1048577 /dev/zero | tr '\0' ' ' >long.json
 expect_refused "long.json: cannot be read: it is longer than 1048576 bytes" plan import long.json
 passed=$((passed + 1))
 
+# A plan file an editor saved with a byte order mark is taken.
+"$program" plan export - >plan.json
+{ printf '\xef\xbb\xbf'; cat plan.json; } >marked.json
+expect_exit 0 plan import marked.json
+passed=$((passed + 1))
+
 echo "headless files: $passed passed, 0 failed"
