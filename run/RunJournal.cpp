@@ -117,15 +117,12 @@ TTallyState ReadTally(const TJson* Json, int32_t PSCount, std::string& Fault) {
         TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)],
                           "Tally: relay " + std::to_string(i + 1) + ": ", Fault);
         TReadingStats& Stats = Tally.Stats[i];
-        Stats.Count = static_cast<int64_t>(Relay.Number("Count"));
+        Stats.Count = Relay.Count("Count");
         Stats.Min = Relay.Number("Min");
         Stats.Max = Relay.Number("Max");
         Stats.Mean = Relay.Number("Mean");
         Stats.SquaredDeviations = Relay.Number("SquaredDeviations");
-        Tally.Switches[i] = static_cast<int64_t>(Relay.Number("Switches"));
-        if (Fault.empty() && !(Stats.Count >= 0 && Tally.Switches[i] >= 0)) {
-            Relay.Fail("a count below 0");
-        }
+        Tally.Switches[i] = Relay.Count("Switches");
     }
     for (const TJson& Item : Events->Items()) {
         std::string EventFault;

@@ -147,6 +147,10 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
          "Tally: event: Exploded is no event"},
         {[](TJson& j) { j.Find("Tally")->Find("Relays")->Items().pop_back(); }, 8,
          "Tally: 7 relays listed for PSCount 8"},
+        {[](TJson& j) { j.Find("Tally")->Find("Relays")->Items()[0].Set("Count", 1e300); }, 8,
+         "Tally: relay 1: Count is not a whole number from 0 to 2^53"},
+        {[](TJson& j) { j.Find("Tally")->Find("Relays")->Items()[0].Set("Switches", -1); }, 8,
+         "Tally: relay 1: Switches is not a whole number from 0 to 2^53"},
     };
     for (const auto& c : cases) {
         std::string error;
