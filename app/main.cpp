@@ -20,6 +20,7 @@
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
 #include "model/Settings.h"
+#include "platform/Console.h"
 #include "platform/DataFiles.h"
 #include "platform/EndRequests.h"
 #include "platform/IniFile.h"
@@ -43,6 +44,15 @@ static QIcon ProgramIcon() {
 }
 
 int main(int argc, char** argv) {
+    // Told before the lock and the application, neither of which they need: on Linux the
+    // application cannot start without a display.
+    if (const std::optional<std::string> answer = HelpOrVersionText({argv + 1, argv + argc})) {
+        if (TellOnStandardOutput("Quillon_6", *answer)) {
+            return 0;
+        }
+        std::cerr << "quillon6: standard output cannot be written\n";
+        return 1;
+    }
     TSingleInstanceLock runOnce("Quillon RunOnce Mutex");
     // Qt's own event dispatcher wakes a timer to the microsecond; GLib's rounds each wait up
     // to a whole millisecond, which makes the 15 ms tick late by up to one.

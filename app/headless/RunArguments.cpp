@@ -10,7 +10,8 @@ namespace quillon {
 namespace {
 
 constexpr const char* kSeeHelp = " (quillon-run --help lists them)";
-constexpr const char* kCommands = "start, status, plan export, plan import or report verify";
+constexpr const char* kCommands =
+    "start, status, plan export, plan import, report verify or report pdf";
 
 // The start options that take a value, and where it goes.
 using TValueSlot = std::optional<std::string> TRunRequest::*;

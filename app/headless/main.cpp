@@ -332,13 +332,11 @@ int main(int argc, char** argv) {
         return Fail(exBadInput, Read.Error);
     }
     const TRunRequest& Request = Read.Request;
-    if (Request.Command == rcHelp) {
-        std::cout << RunHelpText();
-        return 0;
-    }
-    if (Request.Command == rcVersion) {
-        std::cout << "quillon-run " << kProgramVersion << '\n';
-        return 0;
+    if (Request.Command == rcHelp || Request.Command == rcVersion) {
+        const std::string Text = Request.Command == rcHelp
+                                     ? RunHelpText()
+                                     : std::string("quillon-run ") + kProgramVersion + "\n";
+        return TellOnStandardOutput("quillon-run", Text) ? 0 : CannotWriteStandardOutput();
     }
     if (Request.Command == rcReportVerify) {
         return VerifyReport(Request.File);
