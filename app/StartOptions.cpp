@@ -35,7 +35,8 @@ constexpr std::array<TOptionText, 4> kOwnOptions = {{
      "of the Quillon_6.ini beside the program."},
 }};
 
-// As Qt's help lays it out: within 79 columns, each description in a column of its own.
+// As Qt's help lays out its options: within 79 columns, each description in a column of its
+// own.
 constexpr size_t kHelpWidth = 79;
 
 // Text broken at blanks into lines of at most Width characters, each after Indent.
@@ -81,7 +82,8 @@ std::string WindowHelpText() {
     std::for_each(kBuiltInOptions.begin(), kBuiltInOptions.end(), Widen);
     std::for_each(kOwnOptions.begin(), kOwnOptions.end(), Widen);
     const size_t Indent = 2 + NamesWidth + 2;
-    std::string Text = "Usage: quillon6 [options]\n" + std::string(kDescription) + "\n\nOptions:\n";
+    std::string Text =
+        "Usage: quillon6 [options]\n" + Wrapped(kDescription, 0, kHelpWidth) + "\nOptions:\n";
     const auto List = [&Text, Indent](const TOptionText& Option) {
         const std::string Names = Option.Names;
         Text += "  " + Names + std::string(Indent - 2 - Names.size(), ' ') +

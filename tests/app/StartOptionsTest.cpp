@@ -40,8 +40,6 @@ TEST(StartOptions, TheHelpListsEveryOptionWithin79Columns) {
     }
     std::istringstream lines(help);
     std::string line;
-    std::getline(lines, line);
-    std::getline(lines, line);  // the description, on a line of its own as Qt writes it
     while (std::getline(lines, line)) {
         EXPECT_LE(line.size(), 79u) << line;
     }
