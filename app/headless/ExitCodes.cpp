@@ -15,8 +15,9 @@ std::string ExitCodesHelp() {
            "  1  the run was ended by the operator: Ctrl-C, SIGTERM, SIGHUP\n"
            "  2  the run halted (a voltage out of its limits, the A/D not answering)\n"
            "  3  another copy of the program is running\n"
-           "  4  bad input: an argument, a plan or plan file, a file that cannot be read or "
-           "written\n"
+           "  4  bad input: an argument, a plan or plan file, a report, a file (or standard "
+           "output)\n"
+           "     that cannot be read or written\n"
            "  5  the device library or a board was not found\n"
            "  6  report verify: a file the report names has changed or is missing\n";
 }
