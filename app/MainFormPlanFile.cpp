@@ -1,8 +1,5 @@
 // The plan to a plan file and back, with the standard file dialogs: the same files quillon-run
 // exports, imports and runs.
-#include <fstream>
-#include <sstream>
-
 #include "app/MainForm.h"
 #include "platform/DataFiles.h"
 #include "ui/PlanFile.h"
@@ -14,7 +11,7 @@ void TMainForm::SavePlanFile() {
     if (File.empty()) {
         return;
     }
-    if (const std::string Error = ReplaceFileContents(File, PlanFileText(Plan())); !Error.empty()) {
+    if (const std::string Error = ReplaceUserFile(File, PlanFileText(Plan())); !Error.empty()) {
         Services_.Feedback.ShowError("The plan could not be saved to " + File + ": " + Error);
     }
 }
@@ -29,15 +26,13 @@ void TMainForm::OpenPlanFile() {
     if (File.empty()) {
         return;
     }
-    std::ifstream Stream(File, std::ios::binary);
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
-    if (!Stream) {
-        Services_.Feedback.ShowError("The plan file " + File + " could not be read.");
+    const TUserFileRead Text = ReadUserFile(File, kMostPlanFileBytes);
+    if (!Text.Error.empty()) {
+        Services_.Feedback.ShowError("The plan file " + File + " could not be read: " + Text.Error);
         return;
     }
     TTestPlan Opened = Plan();
-    const TPlanFileRead Read = ReadPlanFile(Text.str(), Opened);
+    const TPlanFileRead Read = ReadPlanFile(Text.Contents, Opened);
     if (!Read.Rejected.empty()) {
         Services_.Feedback.ShowError("The plan file " + File + " was not opened: " + Read.Rejected);
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -16,9 +19,17 @@ struct TStartOptions {
     bool DocumentsFolder = false;
 };
 
-// Reads the application's arguments. --help and --version print their text, and an unknown
-// option its error, then end the program; a Windows program without a console shows them in a
-// message box instead.
+// The answer to -h or --help (also -?), else to -v or --version, anywhere among the arguments
+// after the program's name; none when neither is asked for. Made without the application,
+// which on Linux cannot start without a display.
+std::optional<std::string> HelpOrVersionText(const std::vector<std::string>& Args);
+
+// The text of --help: the program, what it reads and writes, and its options.
+std::string WindowHelpText();
+
+// Reads the application's arguments. --help-all prints its text (Qt's own options too, which
+// only the application knows), and an unknown option its error, then end the program; a
+// Windows program without a console shows them in a message box instead.
 TStartOptions ReadStartOptions(const QCoreApplication& app);
 
 }  // namespace quillon

@@ -21,6 +21,7 @@
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
 #include "model/Settings.h"
+#include "platform/Console.h"
 #include "platform/DataFiles.h"
 #include "platform/EndRequests.h"
 #include "platform/IniFile.h"
@@ -63,6 +64,15 @@ static std::optional<int> Refused(const TLock& lock, const std::string& refusal)
 }
 
 int main(int argc, char** argv) {
+    // Told before the lock and the application, neither of which they need: on Linux the
+    // application cannot start without a display.
+    if (const std::optional<std::string> answer = HelpOrVersionText({argv + 1, argv + argc})) {
+        if (TellOnStandardOutput("Quillon_6", *answer)) {
+            return 0;
+        }
+        std::cerr << "quillon6: standard output cannot be written\n";
+        return 1;
+    }
     // Wherever the runtime folder points (a service, cron and sudo have another or none), so
     // that no two copies ever share the run journal.
     const std::string settingsFolder = UserDataFolder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace quillon {
 
 // Whether standard output is a terminal (a console on Windows), which can take a line
@@ -12,5 +14,11 @@ void KeepRunningWhenOutputCloses();
 
 // The width of the terminal standard output shows in, in characters; 0 when unknown.
 int TerminalColumns();
+
+// Writes Text, an answer such as --help's, where its reader sees it: on standard output; a
+// Windows window program started without a console, whose standard output leads nowhere, shows
+// it in a message box titled Title instead. False when it could not be written (a full disk, a
+// closed pipe).
+bool TellOnStandardOutput(const std::string& Title, const std::string& Text);
 
 }  // namespace quillon

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/RegularFiles.h"
+#include "platform/DataFiles.h"
 #include "run/RunJson.h"
 #include "support/JsonText.h"
 #include "support/TheseUtils.h"
@@ -433,24 +433,28 @@ TJournalRead ReadJournal(const std::string& Text, const std::string& Events, int
 }
 
 std::optional<TJournalRead> ReadJournalFile(const std::string& Path, int32_t Psmax) {
-    const TRegularFileRead Text = ReadRegularFile(Path, kMostJournalBytes);
-    if (Text.Missing) {
+    std::error_code Error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(Path, Error))) {
         return std::nullopt;
     }
-    if (!Text.Fault.empty()) {
-        return TJournalRead{std::nullopt, "it cannot be read: " + Text.Fault};
+    const TUserFileRead Text = ReadUserFile(Path, kMostJournalBytes);
+    if (!Text.Error.empty()) {
+        return TJournalRead{std::nullopt, "it cannot be read: " + Text.Error};
     }
-    const TRegularFileRead Events = ReadRegularFile(JournalEventsPath(Path), kMostEventsBytes);
-    if (!Events.Fault.empty() && !Events.Missing) {
-        return TJournalRead{std::nullopt, "its events file cannot be read: " + Events.Fault};
+    const std::string EventsPath = JournalEventsPath(Path);
+    const TUserFileRead Events = std::filesystem::exists(EventsPath, Error)
+                                     ? ReadUserFile(EventsPath, kMostEventsBytes)
+                                     : TUserFileRead{};
+    if (!Events.Error.empty()) {
+        return TJournalRead{std::nullopt, "its events file cannot be read: " + Events.Error};
     }
-    return ReadJournal(Text.Text, Events.Text, Psmax);
+    return ReadJournal(Text.Contents, Events.Contents, Psmax);
 }
 
 std::string SetJournalAside(const std::string& Path, const std::string& Fault) {
     const std::string Aside = Path + ".bad";
     // What is left of the file may still tell when the run started.
-    const std::string Kept = ReadRegularFile(Path, kMostJournalBytes).Text;
+    const std::string Kept = ReadUserFile(Path, kMostJournalBytes).Contents;
     std::string Run;
     const std::string Key = "\"Started\": \"";
     if (const size_t At = Kept.find(Key); At != std::string::npos) {

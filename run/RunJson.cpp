@@ -51,10 +51,10 @@ int32_t TJsonFields::Whole(const std::string& Key) {
 }
 
 int64_t TJsonFields::Count(const std::string& Key) {
-    constexpr double kMostCount = 9007199254740992.0;  // 2^53
+    constexpr double kMostCount = 9007199254740992.0;
     const double Value = Number(Key);
     if (!(Value >= 0 && Value <= kMostCount) || Value != std::floor(Value)) {
-        Fail(Key + " is not a count");
+        Fail(Key + " is not a whole number from 0 to 2^53");
         return 0;
     }
     return static_cast<int64_t>(Value);

@@ -23,7 +23,8 @@ class TJsonFields {
     const TJson* Member(const std::string& Key, TJson::TKind Kind, const char* What);
     double Number(const std::string& Key);
     int32_t Whole(const std::string& Key);
-    // A count: a whole number from 0 to 2^53, past which a double no longer counts one by one.
+    // A count of readings, switches or bytes: a whole number from 0 to 2^53, up to which a
+    // JSON number (a double) holds every whole number exactly.
     int64_t Count(const std::string& Key);
     bool Bool(const std::string& Key);
     std::string Text(const std::string& Key);

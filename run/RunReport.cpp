@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/DataFiles.h"
+#include "run/RunDataFiles.h"
 #include "run/RunJournal.h"
 #include "run/RunJson.h"
 #include "support/Sha256.h"
@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kReportFormat = "Quillon 6 run report";
 constexpr int kReportVersion = 1;
+// 2^53: a JSON number (a double) holds every whole number up to it exactly.
+constexpr double kMostWholeBytes = 9007199254740992.0;
 
 // Null for a relay without readings: there is no extreme or mean to tell.
 TJson Volts(const TReadingStats& Stats, double Value) {
@@ -37,12 +39,6 @@ TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switche
         .Set("Switches", Switches);
 }
 
-// A name that reaches no further than the report's own folder.
-bool PlainFileName(const std::string& Name) {
-    return !Name.empty() && Name != "." && Name != ".." &&
-           Name.find_first_of("/\\:") == std::string::npos;
-}
-
 bool Sha256Text(const std::string& Text) {
     return Text.size() == 64 && Text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
@@ -52,7 +48,8 @@ std::string CheckFile(const std::filesystem::path& Folder, const TJson& File, bo
     const TJson* Bytes = File.Find("Bytes");
     const TJson* Sha256 = File.Find("SHA-256");
     if (Name == nullptr || Name->Kind() != TJson::jkString || !PlainFileName(Name->AsString()) ||
-        Bytes == nullptr || Bytes->Kind() != TJson::jkNumber || !(Bytes->AsNumber() >= 0) ||
+        Bytes == nullptr || Bytes->Kind() != TJson::jkNumber ||
+        !(Bytes->AsNumber() >= 0 && Bytes->AsNumber() <= kMostWholeBytes) ||
         Bytes->AsNumber() != std::floor(Bytes->AsNumber()) || Sha256 == nullptr ||
         Sha256->Kind() != TJson::jkString || !Sha256Text(Sha256->AsString())) {
         Unchanged = false;
@@ -61,10 +58,22 @@ std::string CheckFile(const std::filesystem::path& Folder, const TJson& File, bo
     const std::string& Text = Name->AsString();
     const std::filesystem::path Path = Folder / Text;
     const auto Reported = static_cast<uint64_t>(Bytes->AsNumber());
+    // The name itself, never what a link in the folder leads to: only the files the run
+    // wrote are vouched for.
     std::error_code Error;
-    if (!std::filesystem::is_regular_file(Path, Error)) {
+    const std::filesystem::file_type Type = std::filesystem::symlink_status(Path, Error).type();
+    if (Type != std::filesystem::file_type::regular) {
         Unchanged = false;
-        return Text + ": MISSING";
+        switch (Type) {
+            case std::filesystem::file_type::not_found:
+                return Text + ": MISSING";
+            case std::filesystem::file_type::symlink:
+                return Text + ": a symbolic link, not followed";
+            case std::filesystem::file_type::none:
+                return Text + ": cannot be read";
+            default:
+                return Text + ": not a regular file, not read";
+        }
     }
     const uint64_t Size = std::filesystem::file_size(Path, Error);
     if (Error || Size < Reported) {
@@ -164,6 +173,10 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     Report.Started = Top.Time("Started");
     Report.Ended = Top.Time("Ended");
     Report.RunSecs = Top.Number("RunSecs");
+    // Told as h:mm:ss of whole seconds, as every run time is.
+    if (!(Report.RunSecs >= 0 && Report.RunSecs <= INT32_MAX)) {
+        Top.Fail("RunSecs is not a run time from 0 to " + std::to_string(INT32_MAX) + " seconds");
+    }
     Report.CyclesDone = Top.Whole("Cycles");
     const std::string HowEnded = Top.Text("HowEnded");
     const TJson* Plan = Top.Member("Plan", TJson::jkObject, "an object");
@@ -191,8 +204,8 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
         TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)], "Relays: ", Fault);
         TReadingStats& Stats = Report.Tally.Stats[i];
-        Stats.Count = static_cast<int64_t>(Relay.Number("Readings"));
-        Report.Tally.Switches[i] = static_cast<int64_t>(Relay.Number("Switches"));
+        Stats.Count = Relay.Count("Readings");
+        Report.Tally.Switches[i] = Relay.Count("Switches");
         if (Stats.Count > 0) {
             Stats.Min = Relay.Number("Min");
             Stats.Max = Relay.Number("Max");
@@ -207,22 +220,31 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     for (const TJson& File : Files->Items()) {
         TJsonFields Fields(File, "Files: ", Fault);
         Report.Files.push_back({Fields.Text("Kind"), Fields.Text("Name"),
-                                static_cast<uint64_t>(Fields.Number("Bytes")),
+                                static_cast<uint64_t>(Fields.Count("Bytes")),
                                 Fields.Text("SHA-256")});
     }
     return Report;
 }
 
+TRunReport ReadReportFile(const std::string& Path, std::string& Fault) {
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Fault = "cannot be read: " + Text.Error;
+        return {};
+    }
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Fault);
+    return Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+}
+
 TReportCheck CheckReport(const std::string& Path) {
     TReportCheck Check;
-    std::ifstream In(Path, std::ios::binary);
-    if (!In) {
-        Check.Fault = "cannot be read";
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Check.Fault = "cannot be read: " + Text.Error;
         return Check;
     }
-    const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     std::string Error;
-    const std::optional<TJson> Json = TJson::Parse(Text, Error);
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Error);
     const TJson* Format = Json ? Json->Find("Format") : nullptr;
     const TJson* Version = Json ? Json->Find("Version") : nullptr;
     const TJson* Files = Json ? Json->Find("Files") : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,13 @@ TJson ReportJson(const TRunReport& Report);
 
 // The report as ReportJson writes it, for drawing its PDF again; Fault says why not.
 TRunReport ReadReportJson(const TJson& Json, std::string& Fault);
+
+// A report's JSON holds a run's events with its facts: a few kilobytes, never near this.
+constexpr size_t kMostReportBytes = size_t{64} << 20;
+
+// The report in the file at Path, as ReadReportJson reads it; Fault says why not, the file
+// unread when it is no regular file or longer than kMostReportBytes.
+TRunReport ReadReportFile(const std::string& Path, std::string& Fault);
 
 // What checking a report's files found: a line per file, and whether every file still holds
 // what the report says.

@@ -18,8 +18,8 @@ if [[ "${1:-}" == "--test" ]]; then
     # from its SVG (librsvg2-bin) with its .ico (icoutils, which also reads the program's
     # version resource).
     packages+=(dpkg-dev lintian desktop-file-utils appstream nsis librsvg2-bin icoutils)
-    # xprop reads the window's icon.
-    packages+=(x11-utils)
+    # xprop reads the window's icon; man reads the manual pages back.
+    packages+=(x11-utils man-db)
 fi
 
 missing=()

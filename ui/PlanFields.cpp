@@ -8,6 +8,11 @@ namespace {
 // this settle any plan, so more means it goes round in circles.
 constexpr int kMostCorrectionSteps = 1000;
 
+// A text the window's field would take but rewrite when it is left (a sign, a hexadecimal
+// number, a time not as h:mm:ss) is taken as the rewritten text and told, as the field shows it.
+constexpr const char* kTimeRule = "a time as h:mm:ss";
+constexpr const char* kDecimalRule = "a whole number in plain decimal";
+
 std::string Quoted(const std::string& Text) {
     return "\"" + Text + "\"";
 }
@@ -42,8 +47,8 @@ TFieldNote SetCycleText(TTestPlan& Plan, const std::string& Name, const std::str
         Note = Adjusted(Name, Text, NormalTimeText(Cycle.Value),
                         "a cycle lasts past " + RelayName(Plan, 0) + "'s opening at " +
                             Second(Plan.Plan[0].Off));
-    } else if (Cycle.Verdict == vdAdjusted) {
-        Note = Adjusted(Name, Text, NormalTimeText(Cycle.Value), "a time as h:mm:ss");
+    } else if (Text != NormalTimeText(Cycle.Value)) {
+        Note = Adjusted(Name, Text, NormalTimeText(Cycle.Value), kTimeRule);
     }
     Plan.RepeatCycleSecs = Cycle.Value;
     if (Cycle.Value > Plan.CountdownTotalSecs) {
@@ -66,8 +71,8 @@ TFieldNote SetOverallText(TTestPlan& Plan, const std::string& Name, const std::s
     if (Overall.Value != Read.Value) {
         Note = Adjusted(Name, Text, NormalTimeText(Overall.Value),
                         "the overall time is never shorter than the cycle");
-    } else if (Overall.Verdict == vdAdjusted) {
-        Note = Adjusted(Name, Text, NormalTimeText(Overall.Value), "a time as h:mm:ss");
+    } else if (Text != NormalTimeText(Overall.Value)) {
+        Note = Adjusted(Name, Text, NormalTimeText(Overall.Value), kTimeRule);
     }
     Plan.CountdownTotalSecs = Overall.Value;
     Plan.SettingsDirty = true;
@@ -84,6 +89,9 @@ TFieldNote SetLogEveryText(TTestPlan& Plan, const std::string& Name, const std::
     if (Divisor.Verdict == vdAdjusted) {
         return Adjusted(Name, Text, std::to_string(Divisor.Value), "a row every 1 to 100 cycles");
     }
+    if (Text != std::to_string(Divisor.Value)) {
+        return Adjusted(Name, Text, std::to_string(Divisor.Value), kDecimalRule);
+    }
     return {};
 }
 
@@ -93,12 +101,17 @@ TFieldNote SetRelayCountText(TTestPlan& Plan, const std::string& Name, const std
         return Rejected(Name, Text, "not a whole number of relays");
     }
     Plan.ApplyRelayCount(Count.Value);
-    if (Count.Verdict == vdAdjusted) {
-        return Adjusted(Name, Text, std::to_string(Count.Value),
-                        "this bench offers 1 to " + std::to_string(Plan.PSMAX) +
-                            " relays (PSMAX in Quillon_6.ini)");
+    if (Count.Verdict != vdAdjusted) {
+        return {};
     }
-    return {};
+    int32_t Given = 0;
+    StrictStrToInt(Text, Given);
+    if (Given == Count.Value) {
+        return Adjusted(Name, Text, std::to_string(Count.Value), kDecimalRule);
+    }
+    return Adjusted(Name, Text, std::to_string(Count.Value),
+                    "this bench offers 1 to " + std::to_string(Plan.PSMAX) +
+                        " relays (PSMAX in Quillon_6.ini)");
 }
 
 TFieldNote SetVoltageText(TTestPlan& Plan, const std::string& Name, int32_t Relay, TVoltKind Kind,

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "support/JsonText.h"
 #include "ui/PlanFields.h"
@@ -151,8 +152,13 @@ std::string PlanFileText(const TTestPlan& Plan) {
 }
 
 TPlanFileRead ReadPlanFile(const std::string& Text, TTestPlan& Plan) {
+    // The byte order mark that some editors put before UTF-8 text is no part of the JSON.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view Body = Text.starts_with(kByteOrderMark)
+                                      ? std::string_view(Text).substr(kByteOrderMark.size())
+                                      : std::string_view(Text);
     std::string Error;
-    const std::optional<TJson> Json = TJson::Parse(Text, Error);
+    const std::optional<TJson> Json = TJson::Parse(std::string(Body), Error);
     if (!Json) {
         return {{}, "not JSON: " + Error};
     }

@@ -3,6 +3,7 @@
 // Plan files: the plan as a small JSON file with a format version, to keep, share and edit
 // away from the bench, read back with the checks of the window's fields and the plan check.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace quillon {
 
 // The file's version; a reader refuses others rather than guess.
 constexpr int kPlanFileVersion = 1;
+
+// A plan file is a few hundred bytes; a longer file is no plan file and is not read on.
+constexpr size_t kMostPlanFileBytes = size_t{1} << 20;
 
 // The text of a plan file: the cycle, overall time and log interval, the customer and reference
 // texts, and each relay in use with its On, Off, TarV and TolV. Times read as h:mm:ss.

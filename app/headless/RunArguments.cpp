@@ -10,7 +10,8 @@ namespace quillon {
 namespace {
 
 constexpr const char* kSeeHelp = " (quillon-run --help lists them)";
-constexpr const char* kCommands = "start, status, plan export, plan import or report verify";
+constexpr const char* kCommands =
+    "start, status, plan export, plan import, report verify or report pdf";
 
 // The start options that take a value, and where it goes.
 using TValueSlot = std::optional<std::string> TRunRequest::*;
@@ -235,7 +236,9 @@ std::string RunHelpText() {
            "and event)\n"
            "  status [--json]          Tells the run journal's state: no run, a run going, or "
            "one interrupted.\n"
-           "  plan export FILE         Writes the stored plan to a plan file (JSON).\n"
+           "  plan export FILE         Writes the stored plan to a plan file (JSON); - writes it "
+           "to standard\n"
+           "                           output.\n"
            "  plan import FILE         Checks a plan file as the window's fields would and "
            "stores its plan.\n"
            "  report verify FILE       Checks that the files a run report (JSON) names still "

@@ -5,12 +5,8 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/CopyLocks.h"
 #include "app/ProgramVersion.h"
@@ -63,6 +59,10 @@ int Fail(TExitCode Code, const std::string& Text) {
     return Code;
 }
 
+int CannotWriteStandardOutput() {
+    return Fail(exBadInput, "standard output cannot be written");
+}
+
 void TellAdjusted(const TPlanNotes& Notes) {
     for (const std::string& Note : Notes.Adjusted) {
         std::cerr << "quillon-run: adjusted: " << Note << '\n';
@@ -112,13 +112,11 @@ std::optional<TStoredPlan> StoredPlan(TPlace& Place, int& Code) {
 
 // A plan file's plan onto Plan; the code to exit with when it is refused.
 std::optional<int> ReadPlanFileOnto(const std::string& File, TTestPlan& Plan) {
-    std::ifstream Stream(File, std::ios::binary);
-    if (!Stream) {
-        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
+    const TUserFileRead Text = ReadUserFile(File, kMostPlanFileBytes);
+    if (!Text.Error.empty()) {
+        return Fail(exBadInput, File + ": cannot be read: " + Text.Error);
     }
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
-    const TPlanFileRead Read = ReadPlanFile(Text.str(), Plan);
+    const TPlanFileRead Read = ReadPlanFile(Text.Contents, Plan);
     for (const std::string& Note : Read.Adjusted) {
         std::cerr << "quillon-run: " << File << ": adjusted: " << Note << '\n';
     }
@@ -145,15 +143,8 @@ int VerifyReport(const std::string& File) {
 
 // The report's PDF from its JSON, beside it.
 int DrawReportPdf(const std::string& File) {
-    std::ifstream Stream(File, std::ios::binary);
-    if (!Stream) {
-        return Fail(exBadInput, File + ": cannot be read: " + std::strerror(errno));
-    }
-    std::ostringstream Text;
-    Text << Stream.rdbuf();
     std::string Fault;
-    const std::optional<TJson> Json = TJson::Parse(Text.str(), Fault);
-    const TRunReport Report = Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+    const TRunReport Report = ReadReportFile(File, Fault);
     if (!Fault.empty()) {
         return Fail(exBadInput, File + ": " + Fault);
     }
@@ -195,8 +186,11 @@ int ExportPlan(TPlace& Place, const std::string& File) {
     if (!Stored) {
         return Code;
     }
-    if (const std::string Error = ReplaceFileContents(File, PlanFileText(Stored->Plan));
-        !Error.empty()) {
+    const std::string Text = PlanFileText(Stored->Plan);
+    if (File == "-") {
+        return TellOnStandardOutput("quillon-run", Text) ? 0 : CannotWriteStandardOutput();
+    }
+    if (const std::string Error = ReplaceUserFile(File, Text); !Error.empty()) {
         return Fail(exBadInput, File + ": cannot be written: " + Error);
     }
     return 0;
@@ -404,13 +398,11 @@ int main(int argc, char** argv) {
         return Fail(exBadInput, Read.Error);
     }
     const TRunRequest& Request = Read.Request;
-    if (Request.Command == rcHelp) {
-        std::cout << RunHelpText();
-        return 0;
-    }
-    if (Request.Command == rcVersion) {
-        std::cout << "quillon-run " << kProgramVersion << '\n';
-        return 0;
+    if (Request.Command == rcHelp || Request.Command == rcVersion) {
+        const std::string Text = Request.Command == rcHelp
+                                     ? RunHelpText()
+                                     : std::string("quillon-run ") + kProgramVersion + "\n";
+        return TellOnStandardOutput("quillon-run", Text) ? 0 : CannotWriteStandardOutput();
     }
     if (Request.Command == rcReportVerify) {
         return VerifyReport(Request.File);

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace quillon {
 
 bool StandardOutputIsTerminal() {
@@ -17,6 +19,18 @@ void KeepRunningWhenOutputCloses() {
 int TerminalColumns() {
     struct winsize Size {};
     return ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 ? Size.ws_col : 0;
+}
+
+bool TellOnStandardOutput(const std::string&, const std::string& Text) {
+    for (size_t Done = 0; Done < Text.size();) {
+        const ssize_t Wrote = write(STDOUT_FILENO, Text.data() + Done, Text.size() - Done);
+        if (Wrote > 0) {
+            Done += static_cast<size_t>(Wrote);
+        } else if (Wrote < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace quillon

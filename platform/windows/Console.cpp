@@ -20,4 +20,21 @@ int TerminalColumns() {
     return Info.srWindow.Right - Info.srWindow.Left + 1;
 }
 
+bool TellOnStandardOutput(const std::string& Title, const std::string& Text) {
+    const HANDLE Output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (Output == nullptr || Output == INVALID_HANDLE_VALUE) {
+        MessageBoxA(nullptr, Text.c_str(), Title.c_str(), MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    for (size_t Done = 0; Done < Text.size();) {
+        DWORD Wrote = 0;
+        if (WriteFile(Output, Text.data() + Done, static_cast<DWORD>(Text.size() - Done), &Wrote,
+                      nullptr) == 0) {
+            return false;
+        }
+        Done += Wrote;
+    }
+    return true;
+}
+
 }  // namespace quillon

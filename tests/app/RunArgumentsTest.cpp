@@ -63,11 +63,11 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
         const char* error;
     } cases[] = {
         {{},
-         "no command: start, status, plan export, plan import or report verify (quillon-run "
-         "--help lists them)"},
-        {{"run"},
-         "unknown command run: start, status, plan export, plan import or report verify "
+         "no command: start, status, plan export, plan import, report verify or report pdf "
          "(quillon-run --help lists them)"},
+        {{"run"},
+         "unknown command run: start, status, plan export, plan import, report verify or "
+         "report pdf (quillon-run --help lists them)"},
         {{"--version", "start"}, "--version takes nothing more, not start"},
         {{"start", "--cycles", "1"},
          "start: unknown option --cycles (quillon-run --help lists "

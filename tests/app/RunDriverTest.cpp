@@ -80,6 +80,9 @@ class RunDriverTest : public testing::Test {
     }
     std::optional<TRunJournal> Journal() const {
         const std::optional<TJournalRead> read = ReadJournalFile(Folder / "run-journal.json", 8);
+        if (read && !read->Journal) {
+            ADD_FAILURE() << read->Fault;
+        }
         return read ? read->Journal : std::nullopt;
     }
     // The report the run left, once the writer has made it.

@@ -48,6 +48,31 @@ TEST(StartOptions, EachOptionIsJudgedAsItsFieldAndTold) {
          "--log-every \"1.5\": not a whole number of cycles",
          nullptr},
         {{{&TRunRequest::Overall, "-"}}, {}, "--overall \"-\": not a time as h:mm:ss", nullptr},
+        // The window takes a sign, a hexadecimal number or a time not as h:mm:ss, and rewrites
+        // it when the field is left: told as taken.
+        {{{&TRunRequest::Cycle, "-0:00:32"}, {&TRunRequest::Overall, "0x1c20"}},
+         {"--cycle \"-0:00:32\" taken as 0:00:32: a time as h:mm:ss",
+          "--overall \"0x1c20\" taken as 2:00:00: a time as h:mm:ss"},
+         "",
+         [](const TTestPlan& p) {
+             return p.RepeatCycleSecs == 32 && p.CountdownTotalSecs == 7200;
+         }},
+        {{{&TRunRequest::Cycle, "0x20"}, {&TRunRequest::Overall, "30:00"}},
+         {"--cycle \"0x20\" taken as 0:00:32: a time as h:mm:ss",
+          "--overall \"30:00\" taken as 0:30:00: a time as h:mm:ss"},
+         "",
+         [](const TTestPlan& p) {
+             return p.RepeatCycleSecs == 32 && p.CountdownTotalSecs == 1800;
+         }},
+        {{{&TRunRequest::Relays, "+2"}, {&TRunRequest::LogEvery, "0x10"}},
+         {"--relays \"+2\" taken as 2: a whole number in plain decimal",
+          "--log-every \"0x10\" taken as 16: a whole number in plain decimal"},
+         "",
+         [](const TTestPlan& p) { return p.PSCount == 2 && p.LogDivisor == 16; }},
+        {{{&TRunRequest::Cycle, "0x80000000"}},
+         {},
+         "--cycle \"0x80000000\": not a time as h:mm:ss",
+         nullptr},
     };
     for (const auto& c : cases) {
         TTestPlan plan = SettledPlan();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .deb that CPack makes from the build: the one version, dependencies read from the
-# libraries the program links, exactly the installed files, no error from lintian, and the
-# program inside it runs and tells its version.
+# libraries the program links, exactly the installed files, no error from lintian and no
+# program without its manual page, each page telling its program's --help, and the program
+# inside it runs and tells its version.
 set -euo pipefail
 program="$1"
 here="$(dirname "$0")"
@@ -30,14 +31,28 @@ expected="./usr/bin/quillon-run
 ./usr/share/doc/quillon6/copyright
 $(for size in 16 24 32 48 64 128 256; do echo "$theme/${size}x$size/apps/quillon6.png"; done)
 $theme/scalable/apps/quillon6.svg
+./usr/share/man/man1/quillon-run.1.gz
+./usr/share/man/man1/quillon6.1.gz
 ./usr/share/metainfo/com.morlan.quillon6.metainfo.xml"
 files="$(dpkg-deb -c "$deb" | awk '!/^d/ {print $NF}' | sort)"
 [[ "$files" == "$(sort <<<"$expected")" ]] ||
     e2e_fail "the package holds other files than expected: $(diff <(sort <<<"$expected") - <<<"$files")"
 
 lintian "$deb" >"$E2E_DIR/lintian.log" 2>&1 || e2e_fail "lintian: $(cat "$E2E_DIR/lintian.log")"
+! grep -q 'no-manual-page' "$E2E_DIR/lintian.log" || e2e_fail "lintian: $(cat "$E2E_DIR/lintian.log")"
 
 dpkg-deb -x "$deb" "$E2E_DIR/root"
+# Each manual page reads without a warning from man and holds every line of its program's
+# --help.
+for name in quillon6 quillon-run; do
+    page="$E2E_DIR/root/usr/share/man/man1/$name.1.gz"
+    warnings="$(MANWIDTH=100 man -l --warnings "$page" 2>&1 >"$E2E_DIR/$name.txt")"
+    [[ -z "$warnings" ]] || e2e_fail "man warns of $name.1: $warnings"
+    while IFS= read -r line; do
+        [[ -z "$line" ]] || grep -qF -- "$line" "$E2E_DIR/$name.txt" ||
+            e2e_fail "$name.1 lacks this line of its --help: $line"
+    done < <(env -u DISPLAY "$E2E_DIR/root/usr/bin/$name" --help)
+done
 [[ "$("$E2E_DIR/root/usr/bin/quillon6" --version)" == "Quillon_6 $version" ]] ||
     e2e_fail "the packaged program says: $("$E2E_DIR/root/usr/bin/quillon6" --version 2>&1)"
 [[ "$("$E2E_DIR/root/usr/bin/quillon-run" --version)" == "quillon-run $version" ]] ||

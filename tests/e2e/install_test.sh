@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program as cmake --install lays it out in a scratch prefix: the program in bin/, the
-# menu entry, the metainfo and the icon at every size, the entry and the metainfo valid. The
+# The program as cmake --install lays it out in a scratch prefix: the programs in bin/ and
+# their manual pages, the menu entry, the metainfo and the icon at every size, the entry and the metainfo valid. The
 # installed program tells the one version; started by the menu entry's command it works in
 # the user's documents folder, made when missing, with its icon on the window and F1's About
 # box; the entry's simulated-bench action chooses the simulated bench over the INI file's
@@ -21,7 +21,8 @@ id=com.morlan.quillon6
 desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 for file in "$prefix/bin/quillon6" "$prefix/bin/quillon-run" "$desktop" "$metainfo" \
-    "$prefix/share/icons/hicolor/scalable/apps/quillon6.svg"; do
+    "$prefix/share/icons/hicolor/scalable/apps/quillon6.svg" \
+    "$prefix/share/man/man1/quillon6.1.gz" "$prefix/share/man/man1/quillon-run.1.gz"; do
     [[ -f "$file" ]] || e2e_fail "not installed: ${file#"$prefix"/}"
 done
 for size in 16 24 32 48 64 128 256; do

@@ -242,15 +242,16 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
         {[&](TJson& j) { run(j).Set("EndCause", "boredom"); }, 8,
          "Run: EndCause is none of operator, time and halt"},
         {[](TJson& j) { j.Set("RelayWord", 70000); }, 8, "RelayWord is not a relay word"},
-        {[&](TJson& j) { tallied(j).Set("Count", -1); }, 8, "Tally: relay 3: Count is not a count"},
+        {[&](TJson& j) { tallied(j).Set("Count", -1); }, 8,
+         "Tally: relay 3: Count is not a whole number from 0 to 2^53"},
         {[&](TJson& j) { tallied(j).Set("Switches", 1e300); }, 8,
-         "Tally: relay 3: Switches is not a count"},
+         "Tally: relay 3: Switches is not a whole number from 0 to 2^53"},
         {[&](TJson& j) { tallied(j).Set("SquaredDeviations", -1); }, 8,
          "Tally: relay 3: statistics that contradict themselves"},
         {[&](TJson& j) { tallied(j).Set("Min", 6); }, 8,
          "Tally: relay 3: statistics that contradict themselves"},
         {[](TJson& j) { j.Find("Tally")->Set("MissedSwitches", -2); }, 8,
-         "Tally: MissedSwitches is not a count"},
+         "Tally: MissedSwitches is not a whole number from 0 to 2^53"},
         // Names read back never lead out of the working folder.
         {[](TJson& j) { j.Find("RunFiles")->Set("Log", TJson::Array().Add("/etc/passwd")); }, 8,
          "RunFiles: Log: \"/etc/passwd\" is not a file's name in the working folder"},
@@ -328,23 +329,15 @@ TEST(RunJournal, AJournalCutShortIsSetAsideNamingItsRun) {
               "run-journal.json.bad.");
 }
 
-// Only a regular file is a journal: a link, a FIFO or a device in its place is not read.
+// Only a regular file is a journal: a folder, a FIFO or a device in its place is not read.
 TEST(RunJournal, AJournalThatIsNoRegularFileIsNotRead) {
     const testkit::TScratchFolder folder;
     const std::string path = folder / "run-journal.json";
-#if !defined(_WIN32)
-    testkit::WriteWholeFile(folder / "real.json", JournalText(SomeJournal()));
-    std::filesystem::create_symlink(folder / "real.json", path);
-    const std::optional<TJournalRead> linked = ReadJournalFile(path, 8);
-    ASSERT_TRUE(linked);
-    EXPECT_FALSE(linked->Journal);
-    EXPECT_EQ(linked->Fault, "it cannot be read: a symbolic link, not a file");
-    std::filesystem::remove(path);
-#endif
     std::filesystem::create_directory(path);
-    const std::optional<TJournalRead> folderRead = ReadJournalFile(path, 8);
-    ASSERT_TRUE(folderRead);
-    EXPECT_EQ(folderRead->Fault, "it cannot be read: a folder, not a file");
+    const std::optional<TJournalRead> read = ReadJournalFile(path, 8);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->Journal);
+    EXPECT_EQ(read->Fault, "it cannot be read: it is a folder");
 }
 
 }  // namespace

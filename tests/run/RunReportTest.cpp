@@ -72,6 +72,26 @@ TEST_F(CheckReportTest, SaysOfEachFileWhetherItStillHoldsWhatTheReportSays) {
     }
 }
 
+// Only the files the run wrote are vouched for: a link in their place, even to a true copy,
+// or a folder of their name, is told as such and the report does not hold.
+TEST_F(CheckReportTest, ALinkOrAFolderInAFilesPlaceIsNotFollowed) {
+    std::filesystem::rename(Folder / "Log 2026.12.16.csv", Folder / "copy.csv");
+    std::error_code error;
+    std::filesystem::create_symlink(Folder / "copy.csv", Folder / "Log 2026.12.16.csv", error);
+    if (error) {
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    }
+    TReportCheck check = Check();
+    EXPECT_FALSE(check.Unchanged);
+    EXPECT_EQ(check.Lines.at(0), "Log 2026.12.16.csv: a symbolic link, not followed");
+
+    std::filesystem::remove(Folder / "Log 2026.12.16.csv");
+    std::filesystem::create_directory(Folder / "Log 2026.12.16.csv");
+    check = Check();
+    EXPECT_FALSE(check.Unchanged);
+    EXPECT_EQ(check.Lines.at(0), "Log 2026.12.16.csv: not a regular file, not read");
+}
+
 TEST_F(CheckReportTest, ANameReachingOutOfTheFolderIsNotFollowed) {
     testkit::WriteWholeFile(Folder / "x.csv", "\"Date\"\r\n");
     Report.Files[1].Name =
@@ -99,7 +119,29 @@ TEST_F(CheckReportTest, ATextThatIsNoReportIsRefused) {
         EXPECT_EQ(check.Fault, c.fault);
         EXPECT_FALSE(check.Unchanged);
     }
-    EXPECT_EQ(CheckReport(Folder / "none.json").Fault, "cannot be read");
+    EXPECT_EQ(CheckReport(Folder / "none.json").Fault.rfind("cannot be read: ", 0), 0u);
+}
+
+// A report is a regular file and read no further than a report could reach: a folder, or a
+// device that never ends, is refused unread, by verify and by the PDF's reading alike.
+TEST_F(CheckReportTest, AReportThatIsNoRegularFileOrTooLongIsRefusedUnread) {
+    std::filesystem::create_directory(Folder / "folder.json");
+    testkit::WriteWholeFile(Folder / "long.json", std::string(kMostReportBytes + 1, ' '));
+    const struct {
+        std::string path;
+        std::string fault;
+    } cases[] = {
+        {Folder / "folder.json", "cannot be read: it is a folder"},
+        {Folder / "long.json", "cannot be read: it is longer than 67108864 bytes"},
+    };
+    for (const auto& c : cases) {
+        const TReportCheck check = CheckReport(c.path);
+        EXPECT_EQ(check.Fault, c.fault);
+        EXPECT_TRUE(check.Lines.empty());
+        std::string fault;
+        ReadReportFile(c.path, fault);
+        EXPECT_EQ(fault, c.fault);
+    }
 }
 
 // The report read back from its JSON, to draw its PDF again, says what it said.
@@ -133,6 +175,77 @@ TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
     other.Set("Version", 2);
     ReadReportJson(other, fault);
     EXPECT_EQ(fault, "not a Quillon 6 run report of version 1");
+}
+
+// A report's JSON may come from anywhere: each value out of the range the program keeps it in
+// is a fault of the report, never a conversion past a type's range (which the sanitizers
+// catch). The report is the one above, one value replaced at a time.
+TEST(ReportJsonTest, HostileValuesAreAFaultOfTheReport) {
+    TRunReport report;
+    report.Plan.PSMAX = 8;
+    report.Plan.ApplyRelayCount(1);
+    report.Started = {2026, 12, 15, 1, 0, 0, 0};
+    report.Ended = {2026, 12, 15, 2, 0, 0, 0};
+    report.Tally.Stats[0].Add(5.0);
+    report.Tally.Events.push_back(TRunEvent{{2026, 12, 15, 1, 2, 3, 0}, 60, 6, rePaused, "", ""});
+    report.Files.push_back({"Log", "Log 2026.12.14.csv", 1234, std::string(64, 'a')});
+    const auto relay = [](TJson& j) -> TJson& { return j.Find("Relays")->Items()[0]; };
+    const auto file = [](TJson& j) -> TJson& { return j.Find("Files")->Items()[0]; };
+    const auto event = [](TJson& j) -> TJson& { return j.Find("Events")->Items()[0]; };
+    const auto planRelay = [](TJson& j) -> TJson& {
+        return j.Find("Plan")->Find("Relays")->Items()[0];
+    };
+    const auto top = [](TJson& j) -> TJson& { return j; };
+    const auto plan = [](TJson& j) -> TJson& { return *j.Find("Plan"); };
+    const struct {
+        std::function<TJson&(TJson&)> where;
+        const char* key;
+        double value;
+        const char* fault;
+    } cases[] = {
+        {relay, "Readings", 1e300, "Relays: Readings is not a whole number from 0 to 2^53"},
+        {relay, "Readings", -1e300, "Relays: Readings is not a whole number from 0 to 2^53"},
+        {relay, "Readings", -1, "Relays: Readings is not a whole number from 0 to 2^53"},
+        {relay, "Readings", 2.5, "Relays: Readings is not a whole number from 0 to 2^53"},
+        {relay, "Switches", 1e19, "Relays: Switches is not a whole number from 0 to 2^53"},
+        {relay, "Switches", -1e19, "Relays: Switches is not a whole number from 0 to 2^53"},
+        {file, "Bytes", 1e300, "Files: Bytes is not a whole number from 0 to 2^53"},
+        {file, "Bytes", -1, "Files: Bytes is not a whole number from 0 to 2^53"},
+        {top, "RunSecs", 1e300, "RunSecs is not a run time from 0 to 2147483647 seconds"},
+        {top, "RunSecs", -0.5, "RunSecs is not a run time from 0 to 2147483647 seconds"},
+        {top, "Cycles", 1e300, "Cycles is not a whole number"},
+        {top, "Version", -1e300, "Version is not a whole number"},
+        {event, "RunSecs", 1e12, "event: RunSecs is not a whole number"},
+        {event, "Cycles", -1e300, "event: Cycles is not a whole number"},
+        {plan, "RepeatCycleSecs", 1e300, "Plan: RepeatCycleSecs is not a whole number"},
+        {plan, "PSCount", -3e9, "Plan: PSCount is not a whole number"},
+        {planRelay, "On", 3e9, "Plan: PS1: On is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        TJson json = ReportJson(report);
+        c.where(json).Set(c.key, c.value);
+        std::string fault;
+        ReadReportJson(json, fault);
+        EXPECT_EQ(fault, c.fault) << c.key << " " << c.value;
+    }
+    std::string fault;
+    EXPECT_EQ(ReportJson(ReadReportJson(ReportJson(report), fault)).Text(),
+              ReportJson(report).Text());
+    EXPECT_EQ(fault, "");
+}
+
+// Verify reads the sizes on its own: one beyond a double's whole numbers is no size.
+TEST_F(CheckReportTest, ASizeBeyondWholeNumbersIsNotChecked) {
+    for (const double bytes : {1e300, 9007199254740994.0, -1e300}) {
+        TJson json = ReportJson(Report);
+        json.Find("Files")->Items()[0].Set("Bytes", bytes);
+        testkit::WriteWholeFile(ReportPath, json.Text());
+        const TReportCheck check = CheckReport(ReportPath);
+        EXPECT_FALSE(check.Unchanged) << bytes;
+        EXPECT_EQ(check.Lines.at(0),
+                  "A file entry without a plain name, a size and a SHA-256: not checked")
+            << bytes;
+    }
 }
 
 }  // namespace

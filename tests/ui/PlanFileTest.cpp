@@ -53,6 +53,19 @@ TEST(PlanFile, APlanReadsBackAsItWasWritten) {
     EXPECT_EQ(read.Plan[3].On, TTestPlan().Plan[3].On) << "relays not in use keep their times";
 }
 
+// Editors on Windows put a byte order mark before UTF-8 text: it is no part of the plan.
+TEST(PlanFile, AByteOrderMarkBeforeTheTextIsSkipped) {
+    const std::string text = PlanFileText(SomePlan());
+    TTestPlan read = SettledPlan();
+    read.PSMAX = 8;
+    const TPlanFileRead result = ReadPlanFile("\xEF\xBB\xBF" + text, read);
+    EXPECT_EQ(result.Rejected, "");
+    EXPECT_TRUE(SamePlan(read, SomePlan()));
+    EXPECT_EQ(ReadPlanFile("\xEF\xBB\xBF\xEF\xBB\xBF" + text, read).Rejected.rfind("not JSON", 0),
+              0u)
+        << "one mark, not two";
+}
+
 TEST(PlanFile, ARefusedFileSaysWhatAndWhyAndLeavesThePlanAlone) {
     const struct {
         std::string text;

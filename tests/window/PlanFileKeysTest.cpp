@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,49 @@ TEST_F(PlanFileKeysTest, CtrlSSavesThePlanAndCtrlOOpensItIntoTheFieldsAndTheStor
     SettlePlan();
     EXPECT_FALSE(S().SettingsDirty) << "the opened plan is stored";
     EXPECT_TRUE(Registry.Values.count("RepeatCycleSecs") == 1);
+}
+
+// Ctrl+S writes a regular file in a folder that is there, nothing else, and says why not.
+TEST_F(PlanFileKeysTest, CtrlSRefusesAMissingFolderAndWhatIsNoRegularFile) {
+    std::filesystem::create_directory(Folder + "/folder");
+    const struct {
+        std::string chosen;
+        std::string why;
+    } cases[] = {
+        {Folder + "/missing/plan.json", "the folder " + Folder + "/missing does not exist"},
+        {Folder + "/folder", "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        PlanFileChosen = c.chosen;
+        Feedback.Errors.clear();
+        Key(Qt::Key_S);
+        ASSERT_EQ(Feedback.Errors.size(), 1u) << c.chosen;
+        EXPECT_EQ(Feedback.Errors[0], "The plan could not be saved to " + c.chosen + ": " + c.why);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/missing"));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder + "/folder"));
+}
+
+// Ctrl+O reads a regular file, and no further than a plan file could reach.
+TEST_F(PlanFileKeysTest, CtrlORefusesWhatIsNoRegularFileAndAFileTooLong) {
+    std::filesystem::create_directory(Folder + "/folder");
+    Write(Folder + "/long.json", std::string(kMostPlanFileBytes + 1, ' '));
+    const TTestPlan before = S();
+    const struct {
+        std::string chosen;
+        std::string why;
+    } cases[] = {
+        {Folder + "/folder", "it is a folder"},
+        {Folder + "/long.json", "it is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        PlanFileChosen = c.chosen;
+        Feedback.Errors.clear();
+        Key(Qt::Key_O);
+        ASSERT_EQ(Feedback.Errors.size(), 1u) << c.chosen;
+        EXPECT_EQ(Feedback.Errors[0], "The plan file " + c.chosen + " could not be read: " + c.why);
+    }
+    EXPECT_TRUE(SamePlan(S(), before));
 }
 
 TEST_F(PlanFileKeysTest, ARefusedFileLeavesThePlanAndSaysWhyAndARunKeepsItsPlan) {

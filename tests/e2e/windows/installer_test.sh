@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under wine on Xvfb. CPack makes it from this
 # build. A silent install (/S) puts exactly the program, its DLLs and plugins, the simulated
-# bench library and the INI file into Program Files, with the one version in the program's
-# version resource and in its entry among the system's programs. The simulated-bench Start
+# bench library and the INI file into Program Files, with the one version in the version
+# resources of both programs and of the installer and in its entry among the system's
+# programs, whose values Windows reads with their types. The simulated-bench Start
 # menu entry, opened as the shell opens it, starts the window in Documents\Quillon 6 (made,
 # with a copy of the INI file) on the simulated bench, and a run logs there; the other entry
 # is refused as a second copy. The silent uninstall, as the system's programs list runs it,
@@ -41,8 +42,12 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vandrel 
 settings_key='HKLM\Software\Wow6432Node\Morlan\Quillon_6\1.0'
 # A value of a registry key as "reg query" prints it; fails when the key or value is missing.
 reg_value() {
+    reg_typed "$@" | sed 's/^REG_[A-Z_]* //'
+}
+# The same after its type: "REG_DWORD 0x1".
+reg_typed() {
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-        sed -n "s/^ *$2 *REG_[A-Z_]* *//p" | grep .
+        sed -n "s/^ *$2 *\(REG_[A-Z_]*\) *\(.*\)/\1 \2/p" | grep .
 }
 
 wine "$installer" /S || e2e_fail "the silent install failed"
@@ -69,11 +74,30 @@ grep -qx $'LIBRARY=\r' "$program_folder/Quillon_6.ini" ||
     e2e_fail "the Start menu holds: $(ls "$menu" 2>&1)"
 [[ "$(reg_value "$uninstall_key" DisplayVersion)" == "$version" ]] ||
     e2e_fail "the system's programs list version $(reg_value "$uninstall_key" DisplayVersion)"
-resource="$(wrestool -x --raw -t 16 "$program_folder/quillon6.exe" | strings -el -n 3 | paste -sd ' ' -)"
-[[ "$resource" == *"FileVersion $version "* && "$resource" == *"ProductVersion $version "* ]] ||
-    e2e_fail "the program's version resource says: $resource"
+for file in "$program_folder/quillon6.exe" "$program_folder/quillon-run.exe" "$installer"; do
+    resource="$(wrestool -x --raw -t 16 "$file" | strings -el -n 3 | paste -sd ' ' -)"
+    [[ "$resource" == *"FileVersion $version "* && "$resource" == *"ProductVersion $version "* &&
+        "$resource" == *"CompanyName Morlan "* ]] ||
+        e2e_fail "the version resource of $(basename "$file") says: $resource"
+done
 [[ -n "$(wrestool -l -t 14 "$program_folder/quillon6.exe")" ]] || e2e_fail "the program has no icon"
 installed_kib="$(du -sk "$program_folder" | cut -f1)"
+# The entry among the system's programs as Windows and its tools read it.
+for name in NoModify NoRepair; do
+    [[ "$(reg_typed "$uninstall_key" "$name")" == "REG_DWORD 0x1" ]] ||
+        e2e_fail "$name is $(reg_typed "$uninstall_key" "$name")"
+done
+windows_folder='C:\Program Files\Vandrel Quillon 6'
+[[ "$(reg_typed "$uninstall_key" InstallLocation)" == "REG_SZ $windows_folder" ]] ||
+    e2e_fail "InstallLocation is $(reg_typed "$uninstall_key" InstallLocation)"
+[[ "$(reg_typed "$uninstall_key" QuietUninstallString)" == "REG_SZ \"$windows_folder\\Uninstall.exe\" /S" ]] ||
+    e2e_fail "QuietUninstallString is $(reg_typed "$uninstall_key" QuietUninstallString)"
+estimated="$(reg_typed "$uninstall_key" EstimatedSize)"
+[[ "$estimated" == "REG_DWORD 0x"* ]] || e2e_fail "EstimatedSize is $estimated"
+# In KiB, the files' sizes added up: within a tenth of what they take on the disk.
+estimated_kib=$((${estimated#REG_DWORD }))
+((estimated_kib * 10 > installed_kib * 9 && estimated_kib * 10 < installed_kib * 11)) ||
+    e2e_fail "EstimatedSize is $estimated_kib KiB, the folder takes $installed_kib KiB"
 
 # The simulated-bench entry: the maker's library is missing here, so only the simulated bench
 # gives the window boards to run with.
@@ -105,10 +129,13 @@ e2e_wait_for 20 "the refused copy's message answered" answered
 wine taskkill /f /im quillon6.exe >/dev/null 2>&1 || e2e_fail "the program could not be ended"
 e2e_wait_for 20 "the window to go" bash -c "! xdotool search --name '^Vandrel Quillon 6\$' >/dev/null 2>&1"
 
-# The uninstaller hands its work to a copy of itself in the temporary folder and returns.
-uninstaller="$(reg_value "$uninstall_key" UninstallString)" ||
+# The silent uninstall as the entry gives it. The uninstaller hands its work to a copy of
+# itself in the temporary folder and returns.
+[[ "$(reg_value "$uninstall_key" UninstallString)" == "\"$windows_folder\\Uninstall.exe\"" ]] ||
     e2e_fail "no uninstaller among the system's programs"
-wine "${uninstaller//\"/}" /S || e2e_fail "the silent uninstall failed"
+quiet="$(reg_value "$uninstall_key" QuietUninstallString)"
+uninstaller="${quiet%\" /S}"
+wine "${uninstaller#\"}" /S || e2e_fail "the silent uninstall failed"
 gone() { [[ ! -e "$program_folder" && ! -e "$menu" ]]; }
 e2e_wait_for 60 "Program Files and the Start menu emptied" gone
 reg_value "$uninstall_key" DisplayName >/dev/null &&

@@ -76,6 +76,20 @@ TEST(DurableReplace, TheJournalsContentsReachTheDiskBeforeTheRenameAndTheRenameA
     EXPECT_EQ(testkit::ReadWholeFile(Path), "{}");
 }
 
+// A plan file the user names, reached through a link: the file the link leads to, the same way.
+TEST(DurableReplace, APlanFileThroughALinkToo) {
+    const testkit::TScratchFolder Folder;
+    const std::string Path = Folder / "plan.json";
+    testkit::WriteWholeFile(Path, "");
+    std::filesystem::create_symlink(Path, Folder / "link.json");
+    TNotedCalls Calls;
+    ASSERT_EQ(ReplaceUserFile(Folder / "link.json", "{}"), "");
+    EXPECT_EQ(Calls.Calls, (std::vector<std::string>{"fdatasync " + Path + ".new",
+                                                     "rename " + Path + ".new " + Path,
+                                                     "fsync " + Folder.Path()}));
+    EXPECT_EQ(testkit::ReadWholeFile(Path), "{}");
+}
+
 TEST(DurableReplace, TheSettingsFilesToo) {
     const testkit::TScratchFolder Folder;
     const std::string Path = Folder / "settings.json";
