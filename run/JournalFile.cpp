@@ -44,17 +44,18 @@ void TJournalFile::Rewrite() {
     }
 }
 
-TRowOutcome TJournalFile::Append(const TLocalTime&, const std::string& Row) {
-    if (Row.empty()) {
-        Last_.reset();
-        Pending_.reset();
-        std::error_code Error;
-        std::filesystem::remove(EventsPath_, Error);
-        if (!std::filesystem::remove(Path_, Error) && Error) {
-            return Outcome("Error removing run journal " + Path_ + ": " + Error.message());
-        }
-        return Outcome("");
+TRowOutcome TJournalFile::Remove() {
+    Last_.reset();
+    Pending_.reset();
+    std::error_code Error;
+    std::filesystem::remove(EventsPath_, Error);
+    if (!std::filesystem::remove(Path_, Error) && Error) {
+        return Outcome("Error removing run journal " + Path_ + ": " + Error.message());
     }
+    return Outcome("");
+}
+
+TRowOutcome TJournalFile::Append(const TLocalTime&, const std::string&) {
     TRowOutcome Written = WriteHanded();
     // What a rewrite between rows had to say, when this row has nothing newer to say.
     if (!Written.Report && Pending_) {

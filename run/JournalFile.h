@@ -14,8 +14,7 @@ namespace quillon {
 // The run journal as one of the writer's files: a row writes the journal handed in last, made
 // into its text on the writer's thread and completed with the names of the files the run's
 // rows go into now and went into, and replaces the file whole; the run's events handed in with
-// it are first appended to the journal's events file. An empty row removes both files, as a
-// run that ended needs none.
+// it are first appended to the journal's events file.
 class TJournalFile final : public TWriterFile {
   public:
     // Files are the same writer's, so their names are read on its thread.
@@ -34,6 +33,9 @@ class TJournalFile final : public TWriterFile {
     TRowOutcome Append(const TLocalTime& Time, const std::string& Row) override;
     const TFileWords& Words() const override { return Words_; }
     bool LatestOnly() const override { return true; }
+
+    // Removes both files, as a run that ended needs none; from the writer's thread.
+    TRowOutcome Remove();
 
   private:
     struct THanded {
@@ -57,6 +59,20 @@ class TJournalFile final : public TWriterFile {
     std::optional<TFileReport> Pending_;
     std::mutex Mutex_;
     std::optional<THanded> Handed_;
+};
+
+// The end of a run's journal as one of the writer's files, apart from the journal's own rows so
+// that a journal still queued before it is written all the same: each row removes the journal.
+class TJournalEnd final : public TWriterFile {
+  public:
+    explicit TJournalEnd(TJournalFile& Journal) : Journal_(Journal) {}
+
+    TRowOutcome Append(const TLocalTime&, const std::string&) override { return Journal_.Remove(); }
+    const TFileWords& Words() const override { return Journal_.Words(); }
+    bool RowsCount() const override { return false; }
+
+  private:
+    TJournalFile& Journal_;
 };
 
 }  // namespace quillon

@@ -18,6 +18,7 @@ constexpr size_t kJournalIndex = 2;
 constexpr size_t kStatsFileIndex = 3;
 constexpr size_t kReportIndex = 4;
 constexpr size_t kRunStartIndex = 5;
+constexpr size_t kJournalEndIndex = 6;
 
 }  // namespace
 
@@ -41,6 +42,7 @@ TFileWriter& TRunFiles::Writer() {
         auto Reports =
             std::make_unique<TReportFile>(Place_.Folder, DataFiles, Place_.WriteReportPdf);
         auto RunStart = std::make_unique<TRunStartMark>(DataFiles);
+        auto JournalEnd = std::make_unique<TJournalEnd>(*Journal);
         Reports_ = Reports.get();
         std::vector<std::unique_ptr<TWriterFile>> Files;
         Files.push_back(std::move(Log));
@@ -49,6 +51,7 @@ TFileWriter& TRunFiles::Writer() {
         Files.push_back(std::move(Stats));
         Files.push_back(std::move(Reports));
         Files.push_back(std::move(RunStart));
+        Files.push_back(std::move(JournalEnd));
         Writer_ = std::make_unique<TFileWriter>(std::move(Files), Place_.ReportReady);
     }
     return *Writer_;
@@ -117,7 +120,7 @@ void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, co
 }
 
 void TRunFiles::CloseJournal() {
-    Writer().Post(kJournalIndex, Place_.Clock.Now(), "");
+    Writer().Post(kJournalEndIndex, Place_.Clock.Now(), "");
 }
 
 void TRunFiles::WriteReport(TRunReport Report) {

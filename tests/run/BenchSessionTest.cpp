@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "tests/common/ScratchFiles.h"
 #include "tests/common/SessionProbe.h"
 #include "tests/common/SettledPlan.h"
+#include "tests/common/SlowDisk.h"
 #include "tests/common/SystemCodes.h"
 #include "tests/common/TestLibraries.h"
 
@@ -922,6 +924,85 @@ TEST_F(BenchSessionTest, ACrashWhileEndOpensTheRelaysLeavesTheEndForTheNextStart
         reported = reported || entry.path().filename().string().rfind("Report ", 0) == 0;
     }
     EXPECT_TRUE(reported);
+}
+
+// The journal knows of the run's end before the events file does, whatever waits for the disk
+// meanwhile: a kill as the end's row goes in leaves a run to report, never one to offer again.
+TEST_F(BenchSessionTest, TheJournalHearsOfTheEndBeforeTheEventsFileDoes) {
+    // Events rows that note, when the end's row is written, what the journal on the disk
+    // says; and the disk held at a flush until the test lets go.
+    struct TDisk {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Held = false;
+        int Waiting = 0;
+        std::string JournalAtTheEnd = "not written";
+    };
+    class TWatched final : public TDFileStream {
+      public:
+        TWatched(const std::string& path, std::string journal, TDisk& disk)
+            : TDFileStream(path, dfCreate | dfRead | dfWrite),
+              Journal_(std::move(journal)),
+              Disk_(disk) {}
+        int32_t Write(const void* buffer, int32_t count) override {
+            if (std::string(static_cast<const char*>(buffer), count).find("\"Ended by time\"") !=
+                std::string::npos) {
+                const std::optional<TJournalRead> read = ReadJournalFile(Journal_, 8);
+                const std::lock_guard guard(Disk_.Lock);
+                Disk_.JournalAtTheEnd = !read                             ? "none"
+                                        : !read->Journal                  ? read->Fault
+                                        : read->Journal->State == jsEnded ? "ended"
+                                                                          : "not ended";
+            }
+            return TDFileStream::Write(buffer, count);
+        }
+        bool FlushData() override {
+            std::unique_lock guard(Disk_.Lock);
+            ++Disk_.Waiting;
+            Disk_.Changed.notify_all();
+            Disk_.Changed.wait(guard, [this] { return !Disk_.Held; });
+            --Disk_.Waiting;
+            return TDFileStream::FlushData();
+        }
+
+      private:
+        std::string Journal_;
+        TDisk& Disk_;
+    };
+    TDisk disk;
+    Open = [this, &disk](const std::string& path) -> std::unique_ptr<TDFileStream> {
+        return std::make_unique<TWatched>(path, JournalPath, disk);
+    };
+    Make([](TTestPlan& plan) {
+        plan.RepeatCycleSecs = 17;
+        plan.CountdownTotalSecs = 17;
+    });
+    ASSERT_TRUE(Session->Start());
+    while (Session->Run().OverallSecs < 16.5) {
+        Tick();
+    }
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    {
+        const std::lock_guard guard(disk.Lock);
+        disk.Held = true;
+    }
+    // An events row the writer is held at, so that the end's rows all queue up behind it.
+    Session->ReportFileFault("A row to hold the writer at");
+    {
+        std::unique_lock guard(disk.Lock);
+        ASSERT_TRUE(disk.Changed.wait_for(guard, 10s, [&disk] { return disk.Waiting > 0; }));
+    }
+    while (Session->Running()) {
+        Tick();
+    }
+    {
+        const std::lock_guard guard(disk.Lock);
+        disk.Held = false;
+    }
+    disk.Changed.notify_all();
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    EXPECT_EQ(disk.JournalAtTheEnd, "ended");
+    EXPECT_FALSE(ReadJournalFile(JournalPath, 8)) << "the report made, the journal goes";
 }
 
 }  // namespace
