@@ -29,6 +29,7 @@ expected="./usr/bin/quillon-run
 ./usr/share/applications/com.morlan.quillon6.desktop
 ./usr/share/doc/quillon6/changelog.gz
 ./usr/share/doc/quillon6/copyright
+./usr/share/doc/quillon6/examples/quillon-run.service
 $(for size in 16 24 32 48 64 128 256; do echo "$theme/${size}x$size/apps/quillon6.png"; done)
 $theme/scalable/apps/quillon6.svg
 ./usr/share/man/man1/quillon-run.1.gz
