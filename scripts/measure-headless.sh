@@ -7,14 +7,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 relays="${2:-8}"
 source "$top/tests/e2e/lib.sh"
-E2E_PIDS=()
-E2E_DIR="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mkdir -p "$E2E_DIR/work" "$E2E_DIR/config" "$E2E_DIR/run"
-chmod 700 "$E2E_DIR/run"
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_RUNTIME_DIR="$E2E_DIR/run"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-cd "$E2E_DIR/work"
+e2e_headless_setup
 printf '[GENERAL]\nPSMAX=%s\n' "$relays" >Quillon_6.ini
 
 # Long enough to outlast the measurement; plain lines to a file, as from a service.

@@ -38,18 +38,11 @@ std::string KindText(mode_t Mode) {
     return "it is not a regular file";
 }
 
-// Written beside Path and renamed over it, each step reaching the disk. The temporary name is
-// never followed through a link, nor waited on as a FIFO.
-std::string WriteAndRename(const std::string& Path, const std::string& Contents) {
-    const std::string Temporary = Path + ".new";
-    const int Fd = open(Temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (Fd < 0) {
-        return ErrnoText();
-    }
+// Writes all of Bytes to Fd, puts them on the disk and closes it: 0, or the first failure's code.
+int WriteSyncAndClose(int Fd, const std::string& Bytes) {
     int Error = 0;
-    for (size_t Done = 0; Done < Contents.size() && Error == 0;) {
-        const ssize_t Wrote = write(Fd, Contents.data() + Done, Contents.size() - Done);
+    for (size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+        const ssize_t Wrote = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
         if (Wrote > 0) {
             Done += static_cast<size_t>(Wrote);
         } else if (Wrote < 0 && errno != EINTR) {
@@ -62,6 +55,19 @@ std::string WriteAndRename(const std::string& Path, const std::string& Contents)
     if (close(Fd) != 0 && Error == 0) {
         Error = errno;
     }
+    return Error;
+}
+
+// Written beside Path and renamed over it, each step reaching the disk. The temporary name is
+// never followed through a link, nor waited on as a FIFO.
+std::string WriteAndRename(const std::string& Path, const std::string& Contents) {
+    const std::string Temporary = Path + ".new";
+    const int Fd = open(Temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (Fd < 0) {
+        return ErrnoText();
+    }
+    int Error = WriteSyncAndClose(Fd, Contents);
     if (Error == 0 && rename(Temporary.c_str(), Path.c_str()) != 0) {
         Error = errno;
     }
@@ -195,21 +201,7 @@ std::string AppendFileContents(const std::string& Path, const std::string& Text)
     if (Fd < 0) {
         return SystemErrorText(errno);
     }
-    int Error = 0;
-    for (size_t Done = 0; Done < Text.size() && Error == 0;) {
-        const ssize_t Wrote = write(Fd, Text.data() + Done, Text.size() - Done);
-        if (Wrote > 0) {
-            Done += static_cast<size_t>(Wrote);
-        } else if (Wrote < 0 && errno != EINTR) {
-            Error = errno;
-        }
-    }
-    if (Error == 0) {
-        Error = SyncFileData(Fd);
-    }
-    if (close(Fd) != 0 && Error == 0) {
-        Error = errno;
-    }
+    int Error = WriteSyncAndClose(Fd, Text);
     // A file just made is only found after a power cut once its folder's entry is on the disk.
     if (Error == 0 && New) {
         Error = SyncFolderOf(Path);

@@ -48,6 +48,21 @@ e2e_private_run_lock() {
         'mount -t tmpfs -o mode=1777 quillon-run-lock /run/lock && exec bash "$@"' bash "$0" "$@"
 }
 
+# For quillon-run, which needs no display: makes the temporary working, configuration and
+# runtime folders (the last for Qt's GUI, which draws a report off screen), takes every display
+# away and enters the working folder, $E2E_DIR/work. The settings and the run journal are kept
+# under $XDG_CONFIG_HOME.
+e2e_headless_setup() {
+    E2E_PIDS=()
+    E2E_DIR="$(mktemp -d)"
+    trap e2e_cleanup EXIT
+    mkdir -p "$E2E_DIR/work" "$E2E_DIR/config" "$E2E_DIR/run"
+    chmod 700 "$E2E_DIR/run"
+    export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_RUNTIME_DIR="$E2E_DIR/run"
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    cd "$E2E_DIR/work"
+}
+
 # Starts Xvfb on a free display and makes the folders; the program is to be started from
 # $E2E_DIR/work and keeps its settings in $E2E_SETTINGS and its run journal in $E2E_JOURNAL.
 e2e_setup() {

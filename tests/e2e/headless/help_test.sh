@@ -9,11 +9,7 @@ here="$(dirname "$0")"
 source "$here/../lib.sh"
 source "$here/../package_lib.sh"
 
-E2E_PIDS=()
-E2E_DIR="$(mktemp -d)"
-trap e2e_cleanup EXIT
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_RUNTIME_DIR="$E2E_DIR/run"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+e2e_headless_setup
 version="$(package_version)"
 out="$E2E_DIR/out"
 err="$E2E_DIR/err"

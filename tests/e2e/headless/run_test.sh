@@ -6,15 +6,8 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/../lib.sh"
 
-E2E_PIDS=()
-E2E_DIR="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mkdir -p "$E2E_DIR/work" "$E2E_DIR/config" "$E2E_DIR/run"
-chmod 700 "$E2E_DIR/run"
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_RUNTIME_DIR="$E2E_DIR/run"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+e2e_headless_setup
 journal="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/run-journal.json"
-cd "$E2E_DIR/work"
 printf '[GENERAL]\nPSMAX=2\n[SIMULATOR]\nNOISE=0\n' >Quillon_6.ini
 
 events() { e2e_rows Events | cut -d, -f5 | tr -d '"' | paste -sd '|' -; }

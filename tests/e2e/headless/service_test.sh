@@ -7,15 +7,9 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/../lib.sh"
 
-E2E_PIDS=()
-E2E_DIR="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mkdir -p "$E2E_DIR/work" "$E2E_DIR/config"
-export XDG_CONFIG_HOME="$E2E_DIR/config"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unit="$(cd "$(dirname "$0")/../../../packaging/linux" && pwd)/quillon-run.service"
+e2e_headless_setup
 journal="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/run-journal.json"
-unit="$(dirname "$0")/../../../packaging/linux/quillon-run.service"
-cd "$E2E_DIR/work"
 printf '[GENERAL]\nPSMAX=1\n[SIMULATOR]\nNOISE=0\n' >Quillon_6.ini
 
 # The unit's own command and the exit code it takes for an interruption.
