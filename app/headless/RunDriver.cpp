@@ -133,7 +133,7 @@ std::optional<TExitCode> TRunDriver::Check() {
         return exInterrupted;
     }
     if (GaveUpOnRelays_) {
-        EndText_ = "Ended without the relays open (" + EndAsked_.value_or("End") +
+        EndText_ = "Ended without the relays open (" + *EndAsked_ +
                    "): " + ClosedRelaysText(Session_.Plan(), Session_.Bench().RelayOut) +
                    " may still be closed. The run's end waits in its journal: the next start "
                    "opens them and finishes it.";
@@ -186,8 +186,9 @@ TExitCode TRunDriver::Ended() {
                 "Halted: " + FirstLine(Run.HaltReport) + " The run ended with the relays open.";
             break;
         case ecOperator:
-            EndText_ =
-                "Ended by the operator (" + EndAsked_.value_or("End") + "); the relays are open.";
+            // A run whose end this copy only finished was ended by the one before.
+            EndText_ = "Ended by the operator" + (EndAsked_ ? " (" + *EndAsked_ + ")" : "") +
+                       "; the relays are open.";
             break;
     }
     if (Missed > 0) {

@@ -276,6 +276,7 @@ TEST_F(RunDriverTest, ARelayBoardThatWillNotOpenIsToldAndTheNextStartFinishesThe
     ASSERT_EQ(Driver->Resume(*kept), std::nullopt);
     RecoverAll();
     EXPECT_EQ(Driver->Check(), exEndedByOperator);
+    EXPECT_EQ(Driver->EndText(), "Ended by the operator; the relays are open.");
     EXPECT_EQ(Devices.CallsOf(dcWriteAll).back().Word, 0xFF);
     EXPECT_TRUE(Told("Ended by operator"));
     const std::optional<TJson> report = Report();
