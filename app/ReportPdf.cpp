@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "run/EventLog.h"
-#include "run/RunJson.h"
+#include "run/files/EventLog.h"
+#include "run/record/RunJson.h"
 #include "support/ScanBitmaps.h"
 #include "support/TheseUtils.h"
 #include "ui/DiagramMetrics.h"

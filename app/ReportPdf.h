@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/RunReport.h"
+#include "run/record/RunReport.h"
 
 namespace quillon {
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "app/EventHooks.h"
-#include "run/LogFileReader.h"
-#include "run/LogTrend.h"
+#include "run/files/LogFileReader.h"
+#include "run/files/LogTrend.h"
 
 namespace quillon {
 

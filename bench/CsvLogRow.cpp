@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/CsvLog.h"
+#include "run/files/CsvLog.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {

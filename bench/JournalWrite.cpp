@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "run/CsvLog.h"
-#include "run/EventLog.h"
-#include "run/JournalFile.h"
-#include "run/RunJournal.h"
-#include "run/StatsLog.h"
+#include "run/files/CsvLog.h"
+#include "run/files/EventLog.h"
+#include "run/files/JournalFile.h"
+#include "run/files/StatsLog.h"
+#include "run/record/RunJournal.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/ReportPdf.h"
-#include "run/CsvLog.h"
-#include "run/EventLog.h"
-#include "run/ReportFile.h"
-#include "run/StatsLog.h"
+#include "run/files/CsvLog.h"
+#include "run/files/EventLog.h"
+#include "run/files/ReportFile.h"
+#include "run/files/StatsLog.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {

@@ -7,7 +7,7 @@
 #include "hardware/Detection.h"
 #include "model/Settings.h"
 #include "platform/DataFiles.h"
-#include "run/EventLog.h"
+#include "run/record/EventDetails.h"
 
 namespace quillon {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "hardware/ADConfiguration.h"
-#include "run/EventLog.h"
 #include "run/RelayWords.h"
+#include "run/record/EventDetails.h"
 
 namespace quillon {
 

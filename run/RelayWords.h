@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/TestPlan.h"
-#include "run/RunState.h"
+#include "run/record/RunState.h"
 
 namespace quillon {
 

@@ -11,13 +11,13 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Timer.h"
 #include "run/RunFiles.h"
-#include "run/RunJournal.h"
-#include "run/RunRecorder.h"
-#include "run/RunState.h"
-#include "run/RunTally.h"
 #include "run/RunTexts.h"
 #include "run/RunTrend.h"
 #include "run/RunWindow.h"
+#include "run/record/RunJournal.h"
+#include "run/record/RunRecorder.h"
+#include "run/record/RunState.h"
+#include "run/record/RunTally.h"
 
 namespace quillon {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "run/CsvLog.h"
-#include "run/EventLog.h"
-#include "run/JournalFile.h"
-#include "run/StatsLog.h"
+#include "run/files/CsvLog.h"
+#include "run/files/EventLog.h"
+#include "run/files/JournalFile.h"
+#include "run/files/StatsLog.h"
 
 namespace quillon {
 

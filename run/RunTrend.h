@@ -5,8 +5,8 @@
 
 #include "model/TestPlan.h"
 #include "model/TrendData.h"
-#include "run/RunRecord.h"
-#include "run/RunState.h"
+#include "run/record/RunRecord.h"
+#include "run/record/RunState.h"
 
 namespace quillon {
 

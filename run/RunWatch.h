@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/CsvLog.h"
-#include "run/RunRecord.h"
-#include "run/RunState.h"
+#include "run/files/CsvLog.h"
+#include "run/record/RunRecord.h"
+#include "run/record/RunState.h"
 
 namespace quillon {
 

@@ -9,10 +9,10 @@
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
 #include "platform/SingleInstanceLock.h"
-#include "run/CsvLog.h"
-#include "run/RunJournal.h"
-#include "run/RunRecord.h"
-#include "run/RunState.h"
+#include "run/files/CsvLog.h"
+#include "run/record/RunJournal.h"
+#include "run/record/RunRecord.h"
+#include "run/record/RunState.h"
 
 namespace quillon {
 

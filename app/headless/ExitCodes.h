@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/RunState.h"
+#include "run/record/RunState.h"
 
 namespace quillon {
 

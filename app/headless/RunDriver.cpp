@@ -1,8 +1,8 @@
 #include "app/headless/RunDriver.h"
 
 #include "app/headless/ConsoleLines.h"
-#include "run/EventLog.h"
 #include "run/RelayWords.h"
+#include "run/record/EventDetails.h"
 
 namespace quillon {
 

@@ -31,7 +31,7 @@
 #include "platform/SingleInstanceLock.h"
 #include "platform/Sleeper.h"
 #include "platform/StandardStreams.h"
-#include "run/RunReport.h"
+#include "run/record/RunReport.h"
 #include "ui/PlanFile.h"
 #include "ui/RunStatus.h"
 

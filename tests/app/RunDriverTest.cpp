@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "run/RunJournal.h"
+#include "run/record/RunJournal.h"
 #include "support/JsonText.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/DailyCsvFile.h"
+#include "run/files/DailyCsvFile.h"
 #include "tests/common/SystemCodes.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/RunRecord.h"
+#include "run/record/RunRecord.h"
 
 namespace quillon {
 

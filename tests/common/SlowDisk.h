@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "run/DailyCsvFile.h"
+#include "run/files/DailyCsvFile.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/BenchSession.h"
-#include "run/RunJournal.h"
+#include "run/record/RunJournal.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
 #include "tests/common/ManualTimers.h"

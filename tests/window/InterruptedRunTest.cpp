@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "run/RunJournal.h"
+#include "run/record/RunJournal.h"
 #include "tests/common/ScratchFiles.h"
 #include "tests/window/RunFixture.h"
 

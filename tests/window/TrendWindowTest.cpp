@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/TrendTool.h"
-#include "run/CsvLog.h"
+#include "run/files/CsvLog.h"
 #include "tests/window/FieldsFixture.h"
 #include "tests/window/RunFixture.h"
 #include "ui/TrendPicture.h"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "run/files/DailyCsvFile.h"
+#include "run/record/RunFileNames.h"
+
+namespace quillon {
+
+// The writer's day's files that a run writes.
+struct TRunDataFiles {
+    TDailyCsvFile& Log;
+    TDailyCsvFile& Events;
+    TDailyCsvFile& Stats;
+
+    // The files the rows went into since BeginUse.
+    TRunFileNames Used() const;
+    // From now on the rows' files are a run's: the files of Seed, where the run went before an
+    // interruption, and those the rows go into next.
+    void BeginUse(const TRunFileNames& Seed = {}) const;
+};
+
+}  // namespace quillon

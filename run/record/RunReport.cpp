@@ -1,0 +1,273 @@
+#include "run/record/RunReport.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/DataFiles.h"
+#include "run/record/RunFileNames.h"
+#include "run/record/RunJournal.h"
+#include "run/record/RunJson.h"
+#include "support/Sha256.h"
+#include "support/TheseUtils.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kReportFormat = "Quillon 6 run report";
+constexpr int kReportVersion = 1;
+// 2^53: a JSON number (a double) holds every whole number up to it exactly.
+constexpr double kMostWholeBytes = 9007199254740992.0;
+
+// Null for a relay without readings: there is no extreme or mean to tell.
+TJson Volts(const TReadingStats& Stats, double Value) {
+    return Stats.Count > 0 ? TJson(Value) : TJson();
+}
+
+TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switches) {
+    return TJson::Object()
+        .Set("Name", Relay.Name)
+        .Set("TarV", Relay.TarV)
+        .Set("TolV", Relay.TolV)
+        .Set("Readings", Stats.Count)
+        .Set("Min", Volts(Stats, Stats.Min))
+        .Set("Max", Volts(Stats, Stats.Max))
+        .Set("Mean", Volts(Stats, Stats.Mean))
+        .Set("StdDev", Volts(Stats, Stats.StdDev()))
+        .Set("LowMargin", Volts(Stats, LowMargin(Relay, Stats)))
+        .Set("HighMargin", Volts(Stats, HighMargin(Relay, Stats)))
+        .Set("Switches", Switches);
+}
+
+bool Sha256Text(const std::string& Text) {
+    return Text.size() == 64 && Text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string CheckFile(const std::filesystem::path& Folder, const TJson& File, bool& Unchanged) {
+    const TJson* Name = File.Find("Name");
+    const TJson* Bytes = File.Find("Bytes");
+    const TJson* Sha256 = File.Find("SHA-256");
+    if (Name == nullptr || Name->Kind() != TJson::jkString || !PlainFileName(Name->AsString()) ||
+        Bytes == nullptr || Bytes->Kind() != TJson::jkNumber ||
+        !(Bytes->AsNumber() >= 0 && Bytes->AsNumber() <= kMostWholeBytes) ||
+        Bytes->AsNumber() != std::floor(Bytes->AsNumber()) || Sha256 == nullptr ||
+        Sha256->Kind() != TJson::jkString || !Sha256Text(Sha256->AsString())) {
+        Unchanged = false;
+        return "A file entry without a plain name, a size and a SHA-256: not checked";
+    }
+    const std::string& Text = Name->AsString();
+    const std::filesystem::path Path = Folder / Text;
+    const auto Reported = static_cast<uint64_t>(Bytes->AsNumber());
+    // The name itself, never what a link in the folder leads to: only the files the run
+    // wrote are vouched for.
+    std::error_code Error;
+    const std::filesystem::file_type Type = std::filesystem::symlink_status(Path, Error).type();
+    if (Type != std::filesystem::file_type::regular) {
+        Unchanged = false;
+        switch (Type) {
+            case std::filesystem::file_type::not_found:
+                return Text + ": MISSING";
+            case std::filesystem::file_type::symlink:
+                return Text + ": a symbolic link, not followed";
+            case std::filesystem::file_type::none:
+                return Text + ": cannot be read";
+            default:
+                return Text + ": not a regular file, not read";
+        }
+    }
+    const uint64_t Size = std::filesystem::file_size(Path, Error);
+    if (Error || Size < Reported) {
+        Unchanged = false;
+        return Text + ": CHANGED (" + std::to_string(Size) + " bytes, the report says " +
+               std::to_string(Reported) + ")";
+    }
+    const std::optional<TFileDigest> Digest = FileDigest(Path.string(), Reported);
+    if (!Digest) {
+        Unchanged = false;
+        return Text + ": cannot be read";
+    }
+    if (Digest->Sha256 != Sha256->AsString()) {
+        Unchanged = false;
+        return Text + ": CHANGED";
+    }
+    if (Size > Reported) {
+        return Text + ": unchanged, " + std::to_string(Size - Reported) +
+               " bytes of later rows after it";
+    }
+    return Text + ": unchanged";
+}
+
+}  // namespace
+
+const char* RunEndingText(TRunEnding Ending) {
+    switch (Ending) {
+        case rnByTime:
+            return "Ended by its overall time";
+        case rnByOperator:
+            return "Ended by the operator";
+        case rnByOperatorWhileHalted:
+            return "Ended by the operator while halted";
+        case rnAtHalt:
+            return "Ended by the program at its halt";
+    }
+    return "";
+}
+
+double LowMargin(const TPData& Relay, const TReadingStats& Stats) {
+    return Stats.Min - (Relay.TarV - Relay.TolV);
+}
+
+double HighMargin(const TPData& Relay, const TReadingStats& Stats) {
+    return (Relay.TarV + Relay.TolV) - Stats.Max;
+}
+
+TJson ReportJson(const TRunReport& Report) {
+    TJson Relays = TJson::Array();
+    for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
+        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Tally.Stats[i], Report.Tally.Switches[i]));
+    }
+    TJson Events = TJson::Array();
+    for (const TRunEvent& Event : Report.Tally.Events) {
+        Events.Add(EventJson(Event));
+    }
+    TJson Files = TJson::Array();
+    for (const TReportedFile& File : Report.Files) {
+        Files.Add(TJson::Object()
+                      .Set("Kind", File.Kind)
+                      .Set("Name", File.Name)
+                      .Set("Bytes", static_cast<double>(File.Bytes))
+                      .Set("SHA-256", File.Sha256));
+    }
+    const auto RunSecs = static_cast<int32_t>(std::floor(Report.RunSecs));
+    return TJson::Object()
+        .Set("Format", kReportFormat)
+        .Set("Version", kReportVersion)
+        .Set("Program", Report.Program)
+        .Set("Devices", Report.Devices)
+        .Set("Customer", Report.Plan.CustomerStr)
+        .Set("Reference", Report.Plan.RefNumStr)
+        .Set("Plan", PlanJson(Report.Plan))
+        .Set("Started", LocalTimeText(Report.Started))
+        .Set("Ended", LocalTimeText(Report.Ended))
+        .Set("RunTime", SecsToStr(RunSecs, sfFull))
+        .Set("RunSecs", Report.RunSecs)
+        .Set("Cycles", Report.CyclesDone)
+        .Set("HowEnded", RunEndingText(Report.Ending))
+        .Set("PlanCarriedOut", Report.Tally.MissedSwitches == 0)
+        .Set("MissedSwitches", Report.Tally.MissedSwitches)
+        .Set("Relays", std::move(Relays))
+        .Set("Events", std::move(Events))
+        .Set("EventsLeftOut", Report.Tally.EventsLeftOut)
+        .Set("Files", std::move(Files));
+}
+
+TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
+    TRunReport Report;
+    TJsonFields Top(Json, "", Fault);
+    if (Top.Text("Format") != kReportFormat || Top.Whole("Version") != kReportVersion) {
+        Top.Fail(std::string("not a ") + kReportFormat + " of version " +
+                 std::to_string(kReportVersion));
+    }
+    Report.Program = Top.Text("Program");
+    Report.Devices = Top.Text("Devices");
+    Report.Started = Top.Time("Started");
+    Report.Ended = Top.Time("Ended");
+    Report.RunSecs = Top.Number("RunSecs");
+    // Told as h:mm:ss of whole seconds, as every run time is.
+    if (!(Report.RunSecs >= 0 && Report.RunSecs <= INT32_MAX)) {
+        Top.Fail("RunSecs is not a run time from 0 to " + std::to_string(INT32_MAX) + " seconds");
+    }
+    Report.CyclesDone = Top.Whole("Cycles");
+    const std::string HowEnded = Top.Text("HowEnded");
+    const TJson* Plan = Top.Member("Plan", TJson::jkObject, "an object");
+    const TJson* Relays = Top.Member("Relays", TJson::jkArray, "a list");
+    const TJson* Events = Top.Member("Events", TJson::jkArray, "a list");
+    const TJson* Files = Top.Member("Files", TJson::jkArray, "a list");
+    if (!Fault.empty()) {
+        return Report;
+    }
+    // Reports of the first program's version have neither count.
+    if (Json.Find("MissedSwitches") != nullptr) {
+        Report.Tally.MissedSwitches = Top.Count("MissedSwitches");
+        Report.Tally.EventsLeftOut = Top.Count("EventsLeftOut");
+    }
+    for (const TRunEnding Ending : {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt}) {
+        if (HowEnded == RunEndingText(Ending)) {
+            Report.Ending = Ending;
+        }
+    }
+    Report.Plan = ReadPlanJson(*Plan, kRelayCount, Fault);
+    if (!Fault.empty() || Relays->Items().size() != static_cast<size_t>(Report.Plan.PSCount)) {
+        Top.Fail("Relays: not one for each relay of the plan");
+        return Report;
+    }
+    for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
+        TJsonFields Relay(Relays->Items()[static_cast<size_t>(i)], "Relays: ", Fault);
+        TReadingStats& Stats = Report.Tally.Stats[i];
+        Stats.Count = Relay.Count("Readings");
+        Report.Tally.Switches[i] = Relay.Count("Switches");
+        if (Stats.Count > 0) {
+            Stats.Min = Relay.Number("Min");
+            Stats.Max = Relay.Number("Max");
+            Stats.Mean = Relay.Number("Mean");
+            const double StdDev = Relay.Number("StdDev");
+            Stats.SquaredDeviations = StdDev * StdDev * static_cast<double>(Stats.Count);
+        }
+    }
+    for (const TJson& Event : Events->Items()) {
+        Report.Tally.Events.push_back(ReadEventJson(Event, Fault));
+    }
+    for (const TJson& File : Files->Items()) {
+        TJsonFields Fields(File, "Files: ", Fault);
+        Report.Files.push_back({Fields.Text("Kind"), Fields.Text("Name"),
+                                static_cast<uint64_t>(Fields.Count("Bytes")),
+                                Fields.Text("SHA-256")});
+    }
+    return Report;
+}
+
+TRunReport ReadReportFile(const std::string& Path, std::string& Fault) {
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Fault = "cannot be read: " + Text.Error;
+        return {};
+    }
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Fault);
+    return Json ? ReadReportJson(*Json, Fault) : TRunReport{};
+}
+
+TReportCheck CheckReport(const std::string& Path) {
+    TReportCheck Check;
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Check.Fault = "cannot be read: " + Text.Error;
+        return Check;
+    }
+    std::string Error;
+    const std::optional<TJson> Json = TJson::Parse(Text.Contents, Error);
+    const TJson* Format = Json ? Json->Find("Format") : nullptr;
+    const TJson* Version = Json ? Json->Find("Version") : nullptr;
+    const TJson* Files = Json ? Json->Find("Files") : nullptr;
+    if (!Json) {
+        Check.Fault = Error;
+    } else if (Format == nullptr || Format->Kind() != TJson::jkString ||
+               Format->AsString() != kReportFormat) {
+        Check.Fault = "not a run report";
+    } else if (Version == nullptr || Version->Kind() != TJson::jkNumber ||
+               Version->AsNumber() != kReportVersion) {
+        Check.Fault = "a run report of another version than " + std::to_string(kReportVersion);
+    } else if (Files == nullptr || Files->Kind() != TJson::jkArray || Files->Items().empty()) {
+        Check.Fault = "a run report without its files";
+    }
+    if (!Check.Fault.empty()) {
+        return Check;
+    }
+    const std::filesystem::path Folder = std::filesystem::path(Path).parent_path();
+    Check.Unchanged = true;
+    for (const TJson& File : Files->Items()) {
+        Check.Lines.push_back(CheckFile(Folder, File, Check.Unchanged));
+    }
+    return Check;
+}
+
+}  // namespace quillon
