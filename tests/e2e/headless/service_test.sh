@@ -2,7 +2,7 @@
 # quillon-run as the example service unit runs it, on the simulated bench: `start
 # --resume-or-start` starts the stored plan, a shutdown's SIGTERM interrupts it with the run
 # left in its journal (code 9), and the same command at the next boot goes on with it to its
-# end, one run from start to report.
+# end, its plan stored again, one run from start to report.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/../lib.sh"
@@ -36,6 +36,10 @@ wait "$pid" || got=$?
 grep -q 'Interrupted (SIGTERM' "$E2E_DIR/err1" || e2e_fail "no interruption told: $(cat "$E2E_DIR/err1")"
 jq -e '.State == "interrupted"' "$journal" >/dev/null || e2e_fail "the journal says $(jq .State "$journal")"
 
+# Meanwhile another plan is stored; going on with the run brings its own plan back, stored.
+jq '.Cycle = "0:00:03"' service.json >other.json
+"$program" plan import other.json
+
 # The next boot: the same command goes on with the run, to its end.
 got=0
 # shellcheck disable=SC2086
@@ -44,6 +48,9 @@ got=0
 grep -q 'Resumed after interruption' "$E2E_DIR/out2" || e2e_fail "the run did not go on: $(cat "$E2E_DIR/out2")"
 grep -q 'Ended by time' "$E2E_DIR/out2" || e2e_fail "the run did not end by time: $(cat "$E2E_DIR/out2")"
 [[ ! -f "$journal" ]] || e2e_fail "the ended run left its journal"
+"$program" plan export stored.json
+[[ "$(jq -r .Cycle stored.json)" == 0:00:02 ]] ||
+    e2e_fail "the run's plan is not stored again: its cycle is $(jq -r .Cycle stored.json)"
 report=(Report\ *.json)
 [[ "${#report[@]}" == 1 && -f "${report[0]}" ]] || e2e_fail "not one report: $(ls)"
 jq -e '.HowEnded == "Ended by its overall time" and .PlanCarriedOut' "${report[0]}" >/dev/null ||
