@@ -11,12 +11,12 @@ namespace quillon {
 namespace {
 
 constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
+constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
 
 // After this long of refused writes the recovery tells which relays may still be closed, and
 // again at this interval while it goes on.
 constexpr int64_t kStuckSecs = 30;
 constexpr int64_t kStuckToldEverySecs = 300;
-constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
 
 }  // namespace
 
@@ -41,10 +41,6 @@ void TRunControl::StartRun() {
         ResumeFrom_.reset();
         return;
     }
-    X_.Window.SetGoButtonPauses(true);
-    X_.Window.SetPlanControlsEnabled(false);
-    X_.Window.ShowDonePanel(true);
-
     TRunState& Run = X_.Run;
     X_.Window.ResetCursor();
     if (ResumeFrom_) {
@@ -62,8 +58,7 @@ void TRunControl::StartRun() {
         Run.LogCountdown = X_.Plan.LogDivisor;
         Run.LogRows = 0;
     }
-    X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
-    X_.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
+    ShowRunActive();
     Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
     Run.ScanFailingSince.reset();
@@ -101,6 +96,14 @@ void TRunControl::StartRun() {
     }
 }
 
+void TRunControl::ShowRunActive() {
+    X_.Window.SetGoButtonPauses(true);
+    X_.Window.SetPlanControlsEnabled(false);
+    X_.Window.ShowDonePanel(true);
+    X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
+    X_.Window.SetProgressPosition(static_cast<int>(std::floor(X_.Run.OverallSecs)));
+}
+
 void TRunControl::ResumeInterrupted(const TRunJournal& Journal) {
     // Before the relays are opened, so that their openings count among the run's switches.
     X_.Tally.Restore(Journal.Tally);
@@ -123,11 +126,7 @@ void TRunControl::ResumeEnding(const TRunJournal& Journal) {
     }
     Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
-    X_.Window.SetGoButtonPauses(true);
-    X_.Window.SetPlanControlsEnabled(false);
-    X_.Window.ShowDonePanel(true);
-    X_.Window.SetProgressMax(X_.Plan.CountdownTotalSecs);
-    X_.Window.SetProgressPosition(static_cast<int>(std::floor(Run.OverallSecs)));
+    ShowRunActive();
     X_.Files.BeginRun(Journal.RunFiles);
     X_.TestTime.SetEnabled(true);
     X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);

@@ -77,6 +77,9 @@ class TRunControl {
 
   private:
     void WaitForRelays(TPendingAction Action);
+    // The window as an active run has it: Start become Pause, the plan's fields locked, the
+    // finish estimates shown and the progress at the run's time.
+    void ShowRunActive();
     // Tells, after a while of failed writes and then every so often, which relays the
     // recovery has not been able to open.
     void TellIfStuck(const std::string& Error);
