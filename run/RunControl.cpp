@@ -73,8 +73,8 @@ void TRunControl::StartRun() {
 
     X_.TestTime.SetEnabled(true);
     X_.Window.UpdateDoneTimes();
-    // The journal goes before the run's first row: it names each file before the file holds
-    // a row of the run.
+    // The journal, with the new run's empty tally, goes before the run's first row: it names
+    // each file before the file holds a row of the run.
     if (!ResumeFrom_) {
         X_.Files.BeginRun();
         X_.Tally.Restore(TTallyState{});

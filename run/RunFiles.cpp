@@ -105,11 +105,8 @@ void TRunFiles::WriteJournal(const TTestPlan& Plan, const TBenchState& Bench, co
         Journal.State = Journal.State == jsRunning ? jsInterrupted : Journal.State;
         Journal.Reason = InterruptedBy;
     }
+    // The tally's events only grow between two BeginRun.
     const std::vector<TRunEvent>& Events = Tally_.State().Events;
-    if (Events.size() < EventsHanded_) {
-        EventsHanded_ = 0;
-        EventsFresh_ = true;
-    }
     std::vector<TRunEvent> New(Events.begin() + static_cast<std::ptrdiff_t>(EventsHanded_),
                                Events.end());
     EventsHanded_ = Events.size();
