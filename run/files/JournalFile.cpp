@@ -33,14 +33,12 @@ std::string TJournalFile::Write(TRunJournal& Journal) {
 void TJournalFile::Rewrite() {
     // A journal handed in whose row still waits behind this file's row goes first, so that
     // the run it names is on the disk before the row.
-    const TRowOutcome Written = WriteHanded();
-    if (Written.Report || !Last_) {
-        Pending_ = Written.Report;
-        return;
+    std::optional<TRowOutcome> Written = WriteHanded();
+    if (!Written && Last_) {
+        Written = Outcome(Write(*Last_));
     }
-    if (const std::string Failure = Write(*Last_); !Failure.empty()) {
-        Failing_ = true;
-        Pending_ = TFileReport{Failure, Failure};
+    if (Written && Written->Report) {
+        Pending_ = Written;
     }
 }
 
@@ -56,23 +54,23 @@ TRowOutcome TJournalFile::Remove() {
 }
 
 TRowOutcome TJournalFile::Append(const TLocalTime&, const std::string&) {
-    TRowOutcome Written = WriteHanded();
-    // What a rewrite between rows had to say, when this row has nothing newer to say.
-    if (!Written.Report && Pending_) {
-        Written = {!Failing_, Pending_};
+    std::optional<TRowOutcome> Written = WriteHanded();
+    // What a rewrite between two rows had to say, unless this row has something newer.
+    if ((!Written || !Written->Report) && Pending_) {
+        Written = Pending_;
     }
     Pending_.reset();
-    return Written;
+    return Written.value_or(TRowOutcome{true, std::nullopt});
 }
 
-TRowOutcome TJournalFile::WriteHanded() {
+std::optional<TRowOutcome> TJournalFile::WriteHanded() {
     std::optional<THanded> Handed;
     {
         const std::lock_guard Lock(Mutex_);
         Handed.swap(Handed_);
     }
     if (!Handed) {
-        return {true, std::nullopt};
+        return std::nullopt;
     }
     std::error_code Error;
     if (Handed->Fresh && !std::filesystem::remove(EventsPath_, Error) && Error) {

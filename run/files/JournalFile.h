@@ -43,8 +43,9 @@ class TJournalFile final : public TWriterFile {
         std::vector<TRunEvent> Events;
         bool Fresh = false;
     };
-    // The journal handed in last, if any, its events appended to the events file first.
-    TRowOutcome WriteHanded();
+    // The journal handed in last, its events appended to the events file first; none when
+    // none was handed in.
+    std::optional<TRowOutcome> WriteHanded();
     // The journal completed with the files' names, into its file; why not when it failed.
     std::string Write(TRunJournal& Journal);
     TRowOutcome Outcome(const std::string& Failure);
@@ -56,7 +57,7 @@ class TJournalFile final : public TWriterFile {
     bool Failing_ = false;
     std::optional<TRunJournal> Last_;  // the writer's: the journal in the file now
     // What a rewrite between two of its rows had to say, for the next row to report.
-    std::optional<TFileReport> Pending_;
+    std::optional<TRowOutcome> Pending_;
     std::mutex Mutex_;
     std::optional<THanded> Handed_;
 };
