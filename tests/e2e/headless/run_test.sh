@@ -58,19 +58,21 @@ printf '%s' "$digit" | dd of="${log[0]}" bs=1 seek="$at" conv=notrunc status=non
 expect_exit 6 "$program" report verify "${report[0]}" >"$E2E_DIR/verify" 2>"$E2E_DIR/err"
 grep -qx 'Log [0-9.]*\.csv: CHANGED' "$E2E_DIR/verify" || e2e_fail "verify said: $(cat "$E2E_DIR/verify")"
 
-# Ctrl-C just after a row, when both relays are closed: they are opened one a second before the
-# program ends; a second Ctrl-C meanwhile is told to wait. A second copy is refused meanwhile.
+# The plan first exported, PS1 closed 0..16 s and PS2 1..15 s, its row at second 8: a second copy
+# is refused while it runs. Ctrl-C just after the row, with both relays closed for seconds to
+# come: they are opened one a second before the program ends; a second Ctrl-C meanwhile is
+# told how the opening goes.
 rm -f Log*.csv Events*.csv
-"$program" start --overall 0:01:00 >"$E2E_DIR/out" 2>"$E2E_DIR/err" &
+"$program" start --plan plan.json >"$E2E_DIR/out" 2>"$E2E_DIR/err" &
 pid=$!
 E2E_PIDS+=("$pid")
 rows_reach() { [[ "$(e2e_rows Log | wc -l)" -ge "$1" ]]; }
-e2e_wait_for 20 "a row" rows_reach 1
+e2e_wait_for 30 "a row" rows_reach 1
+expect_exit 3 "$program" start 2>"$E2E_DIR/err3"
+grep -q 'another copy' "$E2E_DIR/err3" || e2e_fail "no word of the other copy: $(cat "$E2E_DIR/err3")"
 kill -INT "$pid"
 sleep 0.2
 kill -INT "$pid"
-expect_exit 3 "$program" start 2>"$E2E_DIR/err3"
-grep -q 'another copy' "$E2E_DIR/err3" || e2e_fail "no word of the other copy: $(cat "$E2E_DIR/err3")"
 got=0
 wait "$pid" || got=$?
 [[ "$got" == 1 ]] || e2e_fail "Ctrl-C ended the run with $got"
