@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "run/files/EventLog.h"
+#include "run/record/EventDetails.h"
 #include "run/record/RunJson.h"
 #include "support/ScanBitmaps.h"
 #include "support/TheseUtils.h"
@@ -162,6 +162,9 @@ void DrawRun(TPageWriter& Page, const TRunReport& Report) {
                               " of " + SecsToStr(Plan.CountdownTotalSecs, sfFull));
     Page.Fact("Cycles completed", std::to_string(Report.CyclesDone));
     Page.Fact("How it ended", RunEndingText(Report.Ending));
+    Page.Fact("Plan carried out", Report.Tally.MissedSwitches == 0
+                                      ? "yes"
+                                      : "no: " + MissedSwitchesDetail(Report.Tally.MissedSwitches));
 
     Page.Heading("Plan");
     Page.Fact("Cycle", SecsToStr(Plan.RepeatCycleSecs, sfFull));
@@ -213,6 +216,12 @@ void DrawEvents(TPageWriter& Page, const TRunReport& Report) {
         Page.Row({LocalTimeText(Event.Time), RunTime(Event.RunSecs), EventName(Event.Kind),
                   Event.Relay, Event.Detail},
                  Shares);
+    }
+    if (Report.Tally.EventsLeftOut > 0) {
+        Page.Row({std::to_string(Report.Tally.EventsLeftOut) +
+                  " more events, most of them device errors and recoveries, are in the events "
+                  "files only."},
+                 {1.0});
     }
 }
 
