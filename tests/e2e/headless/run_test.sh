@@ -45,6 +45,7 @@ for relay in PS1 PS2; do
         e2e_fail "no results row of $relay: $(cat "$E2E_DIR/report.txt")"
 done
 grep -q 'Ended by its overall time' "$E2E_DIR/report.txt" || e2e_fail "the report says not how the run ended"
+grep -qE 'Plan carried out +yes' "$E2E_DIR/report.txt" || e2e_fail "the report says not whether the plan was carried out"
 pdftoppm -r 50 -png -f 1 -l 1 "${report[0]%.json}.pdf" "$E2E_DIR/page"
 colours="$(identify -format '%k' "$E2E_DIR"/page*.png)"
 ((colours > 20)) || e2e_fail "the report's first page has $colours colours"
