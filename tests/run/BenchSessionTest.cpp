@@ -15,6 +15,7 @@
 #include "hardware/SharedDeviceLibrary.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/Exceptions.h"
+#include "run/NoRunWindow.h"
 #include "run/files/EventLog.h"
 #include "run/record/RunJournal.h"
 #include "run/record/RunReport.h"
@@ -589,7 +590,7 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         TFakeClock clock;
         TMemoryRegistryStore registry;
         TManualTimers timers;
-        TFakeRunWindow window;
+        TNoRunWindow window;
         const testkit::TScratchFolder folder;
         const std::string journalPath = folder / "run-journal.json";
         const auto make = [&] {
