@@ -1,10 +1,6 @@
 #include "app/SimulatedBenchTool.h"
 
-#include <QEvent>
-#include <QShortcut>
 #include <QWidget>
-
-#include "app/EventHooks.h"
 
 namespace quillon {
 
@@ -25,63 +21,27 @@ TDeviceCall DeviceCall(int32_t operation) {
 TSimulatedBenchTool::TSimulatedBenchTool(QWidget& window, TSimulatedBench& bench,
                                          TRegistryStore& registry, TUserFeedback& feedback,
                                          const TTimerFactory& makeTimer)
-    : Window_(window),
-      Bench_(bench),
-      Registry_(registry),
-      Feedback_(feedback),
-      MakeTimer_(makeTimer),
+    : Bench_(bench),
       PollTime_(makeTimer(kPollTimeMs, [this] { PollTimeTimer(); })),
-      OpenKey_(new QShortcut(QKeySequence(Qt::Key_F9), &window)) {
-    QObject::connect(OpenKey_, &QShortcut::activated, OpenKey_, [this] { Open(); });
-}
-
-TSimulatedBenchTool::~TSimulatedBenchTool() {
-    // Unwatched first: a panel going away is no panel hidden by the operator.
-    PlaceKeeper_.reset();
-    PanelWatch_.reset();
-    delete Panel_.data();
-    delete OpenKey_.data();
-}
-
-void TSimulatedBenchTool::Open() {
-    if (!Panel_) {
-        MakePanel();
-    }
-    Panel_->show();
-    Panel_->raise();
-    Panel_->activateWindow();
-}
-
-void TSimulatedBenchTool::MakePanel() {
-    Panel_ = new TSimulatedBenchPanel(&Window_, *this);
-    Panel_->resize(Panel_->sizeHint());
-    PlaceKeeper_ = std::make_unique<TToolWindowKeeper>(Window_, *Panel_, Registry_, Feedback_,
-                                                       kBenchPanelPlace, MakeTimer_);
-    PanelWatch_ = std::make_unique<TEventHook>(Panel_, [this](QEvent* event) {
-        PanelEvent(event->type());
-        return false;
-    });
-}
-
-void TSimulatedBenchTool::PanelEvent(int type) {
-    switch (type) {
-        case QEvent::Show:
-            Panel_->Refresh();
-            PollTime_->SetEnabled(true);
-            break;
-        case QEvent::Hide:
-            PollTime_->SetEnabled(false);
-            break;
-        default:
-            break;
-    }
-}
+      Frame_(window, QKeySequence(Qt::Key_F9), kBenchPanelPlace, registry, feedback, makeTimer,
+             {.Make =
+                  [this](QWidget& owner) {
+                      auto* panel = new TSimulatedBenchPanel(&owner, *this);
+                      panel->resize(panel->sizeHint());
+                      return panel;
+                  },
+              .Shown =
+                  [this] {
+                      Panel()->Refresh();
+                      PollTime_->SetEnabled(true);
+                  },
+              .Hidden = [this] { PollTime_->SetEnabled(false); }}) {}
 
 void TSimulatedBenchTool::PollTimeTimer() {
     if (!PollTime_->Enabled()) {
         return;
     }
-    Panel_->Refresh();
+    Panel()->Refresh();
 }
 
 double TSimulatedBenchTool::SupplyV(int32_t relay) const {

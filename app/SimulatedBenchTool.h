@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/ToolWindowKeeper.h"
+#include "app/ToolWindowFrame.h"
 #include "hardware/simulator/SimulatedBench.h"
 #include "platform/RegistryStore.h"
 #include "platform/Timer.h"
@@ -13,8 +12,6 @@
 #include "ui/SimulatedBenchLink.h"
 #include "ui/SimulatedBenchPanel.h"
 
-class QObject;
-class QShortcut;
 class QWidget;
 
 namespace quillon {
@@ -30,18 +27,17 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     // window, bench, registry and feedback must outlive the tool.
     TSimulatedBenchTool(QWidget& window, TSimulatedBench& bench, TRegistryStore& registry,
                         TUserFeedback& feedback, const TTimerFactory& makeTimer);
-    ~TSimulatedBenchTool();
     TSimulatedBenchTool(const TSimulatedBenchTool&) = delete;
     TSimulatedBenchTool& operator=(const TSimulatedBenchTool&) = delete;
 
     // Shows the panel, made at the first call at its stored place, and brings it to the front.
-    void Open();
+    void Open() { Frame_.Open(); }
     // None until the first Open.
-    TSimulatedBenchPanel* Panel() const { return Panel_; }
+    TSimulatedBenchPanel* Panel() const {
+        return static_cast<TSimulatedBenchPanel*>(Frame_.Tool());
+    }
 
   private:
-    void MakePanel();
-    void PanelEvent(int type);
     void PollTimeTimer();
 
     // TSimulatedBenchLink
@@ -62,16 +58,10 @@ class TSimulatedBenchTool final : private TSimulatedBenchLink {
     uint32_t CallDelayMs() const override { return Bench_.CallDelayMs(); }
     void SetCallDelayMs(uint32_t ms) override { Bench_.SetCallDelayMs(ms); }
 
-    QWidget& Window_;
     TSimulatedBench& Bench_;
-    TRegistryStore& Registry_;
-    TUserFeedback& Feedback_;
-    TTimerFactory MakeTimer_;
     std::unique_ptr<TTimer> PollTime_;  // while the panel shows
-    QPointer<QShortcut> OpenKey_;
-    QPointer<TSimulatedBenchPanel> Panel_;
-    std::unique_ptr<QObject> PanelWatch_;
-    std::unique_ptr<TToolWindowKeeper> PlaceKeeper_;
+    // Last: gone first, with the panel, before what its hooks use.
+    TToolWindowFrame Frame_;
 };
 
 }  // namespace quillon

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <memory>
 
-#include "app/ToolWindowKeeper.h"
+#include "app/ToolWindowFrame.h"
 #include "model/TrendData.h"
 #include "platform/RegistryStore.h"
 #include "platform/Timer.h"
 #include "platform/UserFeedback.h"
 #include "ui/TrendWindow.h"
 
-class QObject;
-class QShortcut;
 class QWidget;
 
 namespace quillon {
@@ -28,14 +25,13 @@ class TTrendTool {
     // window, run, registry and feedback must outlive the tool.
     TTrendTool(QWidget& window, const TTrendData& run, TRegistryStore& registry,
                TUserFeedback& feedback, const TTimerFactory& makeTimer);
-    ~TTrendTool();
     TTrendTool(const TTrendTool&) = delete;
     TTrendTool& operator=(const TTrendTool&) = delete;
 
     // Shows the window, made at the first call at its stored place, and brings it to the front.
-    void Open();
+    void Open() { Frame_.Open(); }
     // None until the first Open.
-    TTrendWindow* Window() const { return Window_; }
+    TTrendWindow* Window() const { return static_cast<TTrendWindow*>(Frame_.Tool()); }
 
     // The run's trend changed: a shown window draws it again a moment later, so a run's ticks
     // cost a few redraws a second, not one each.
@@ -44,21 +40,15 @@ class TTrendTool {
     void OpenLog(const QString& Path);
 
   private:
-    void MakeWindow();
     void RefreshTimeTimer();
     // The error box, once the event that met the error is done.
     void ReportLater(const std::string& Message);
 
-    QWidget& Owner_;
     const TTrendData& Run_;
-    TRegistryStore& Registry_;
     TUserFeedback& Feedback_;
-    TTimerFactory MakeTimer_;
     std::unique_ptr<TTimer> RefreshTime_;
-    QPointer<QShortcut> OpenKey_;
-    QPointer<TTrendWindow> Window_;
-    std::unique_ptr<QObject> WindowWatch_;
-    std::unique_ptr<TToolWindowKeeper> PlaceKeeper_;
+    // Last: gone first, with the window, before what its hooks use.
+    TToolWindowFrame Frame_;
 };
 
 }  // namespace quillon

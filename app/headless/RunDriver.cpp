@@ -29,14 +29,16 @@ std::string FirstLine(const std::string& Report) {
 }  // namespace
 
 TRunDriver::TRunDriver(TBenchSessionServices Services, TRunDriverOptions Options, TConsole& Console)
-    : Options_(Options), Console_(Console), Session_(Watched(std::move(Services), *this), *this) {}
+    : Options_(Options),
+      Console_(Console),
+      Session_(Watched(std::move(Services), *this), Window_) {}
 
 std::optional<TExitCode> TRunDriver::Detect(bool BothBoards) {
     Session_.Redetect();
     const TBenchState& Bench = Session_.Bench();
     if (Bench.RelayDevice == kNoDevice || (BothBoards && Bench.ADDevice == kNoDevice)) {
         const std::string& Report = Session_.Texts().USBReport().Shown();
-        Console_.Note("Device not found: " + DetectedDetail(DetectLabel_) +
+        Console_.Note("Device not found: " + DetectedDetail(Bench.DetectLabel) +
                       (Report.empty() ? "" : " (" + Report + ")"));
         return exNoDevice;
     }

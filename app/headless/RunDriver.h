@@ -7,6 +7,7 @@
 #include "app/headless/ExitCodes.h"
 #include "app/headless/RunArguments.h"
 #include "run/BenchSession.h"
+#include "run/NoRunWindow.h"
 
 namespace quillon {
 
@@ -26,7 +27,7 @@ struct TRunDriverOptions {
 // journal when the program is to stop, shows it on the console and says how it ended. Its
 // caller calls Check often (a few times a second) and ends the program with the code Check
 // gives once there is one.
-class TRunDriver final : private TRunWindow, private TRunWatch {
+class TRunDriver final : private TRunWatch {
   public:
     // Services.Watch is the driver's own.
     TRunDriver(TBenchSessionServices Services, TRunDriverOptions Options, TConsole& Console);
@@ -82,32 +83,15 @@ class TRunDriver final : private TRunWindow, private TRunWatch {
     // How the run that is over ended.
     TExitCode Ended();
 
-    // TRunWindow: the session's displays; the driver reads the session instead.
-    void SetProcessReport(const std::string&) override {}
-    void SetUSBReport(const std::string&, const std::string&) override {}
-    void SetCompletedText(const std::string&) override {}
-    void ShowDetection(const std::string& DetectLabel, bool) override {
-        DetectLabel_ = DetectLabel;
-    }
-    void SetGoButtonPauses(bool) override {}
-    void SetPlanControlsEnabled(bool) override {}
-    void SetResetResumeEnabled(bool) override {}
-    void ShowDonePanel(bool) override {}
-    void ResetCursor() override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void UpdateDoneTimes() override {}
-    void UpdateCountdown() override {}
-    void RequestDiagramRepaint() override {}
-
     // TRunWatch
     void LogRow(const TLogRow& Row, const TRunState& Run) override;
     void Event(const TRunEvent& Event) override;
 
     TRunDriverOptions Options_;
     TConsole& Console_;
+    // The session is read rather than shown.
+    TNoRunWindow Window_;
     TBenchSession Session_;
-    std::string DetectLabel_;
     bool Started_ = false;
     std::optional<std::string> EndAsked_;
     bool EndSent_ = false;

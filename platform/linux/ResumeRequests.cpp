@@ -1,56 +1,28 @@
 #include "platform/ResumeRequests.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "platform/linux/SignalPipe.h"
 
 namespace quillon {
 
 namespace {
 
-// Where the handler writes; a handler may do no more than that.
-volatile sig_atomic_t ResumeWriteEnd = -1;
-
-void OnResumeSignal(int) {
-    const int Saved = errno;
-    const unsigned char Byte = 1;
-    [[maybe_unused]] const ssize_t Ignored = write(ResumeWriteEnd, &Byte, 1);
-    errno = Saved;
-}
+constexpr int kSignals[] = {SIGUSR1};
 
 }  // namespace
 
 TResumeRequests::TResumeRequests() {
-    int Ends[2];
-    if (pipe2(Ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return;
-    }
-    Read_ = Ends[0];
-    Write_ = Ends[1];
-    ResumeWriteEnd = Write_;
-    struct sigaction Action {};
-    Action.sa_handler = OnResumeSignal;
-    sigemptyset(&Action.sa_mask);
-    Action.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &Action, nullptr);
+    CatchSignals(kSignals, Read_, Write_);
 }
 
 TResumeRequests::~TResumeRequests() {
-    if (Read_ < 0) {
-        return;
-    }
-    signal(SIGUSR1, SIG_DFL);
-    ResumeWriteEnd = -1;
-    close(Read_);
-    close(Write_);
+    ReleaseSignals(kSignals, Read_, Write_);
 }
 
 bool TResumeRequests::Take() {
-    unsigned char Byte = 0;
     bool Came = false;
-    while (Read_ >= 0 && read(Read_, &Byte, 1) == 1) {
+    while (TakeSignal(Read_)) {
         Came = true;
     }
     return Came;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/BenchSession.h"
+#include "run/NoRunWindow.h"
 #include "run/record/RunJournal.h"
 #include "tests/common/FakeDeviceLibrary.h"
 #include "tests/common/FakeServices.h"
@@ -17,24 +18,6 @@
 
 namespace quillon {
 namespace {
-
-class TNoWindow final : public TRunWindow {
-  public:
-    void SetProcessReport(const std::string&) override {}
-    void SetUSBReport(const std::string&, const std::string&) override {}
-    void SetCompletedText(const std::string&) override {}
-    void ShowDetection(const std::string&, bool) override {}
-    void SetGoButtonPauses(bool) override {}
-    void SetPlanControlsEnabled(bool) override {}
-    void SetResetResumeEnabled(bool) override {}
-    void ShowDonePanel(bool) override {}
-    void ResetCursor() override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void UpdateDoneTimes() override {}
-    void UpdateCountdown() override {}
-    void RequestDiagramRepaint() override {}
-};
 
 // A session with two relays of the default plan on the fake devices: PS1 closes at second 0,
 // PS2 at second 1, each read 0.5 s after the relays last switched. Ticks come every 1/64 s,
@@ -88,7 +71,7 @@ class RunTrendTest : public testing::Test {
     TMemoryRegistryStore Registry;
     TManualTimers Timers;
     testkit::TScratchFolder Folder;
-    TNoWindow Window;
+    TNoRunWindow Window;
     std::unique_ptr<TBenchSession> Session;
 };
 

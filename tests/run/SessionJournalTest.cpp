@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "run/NoRunWindow.h"
 #include "run/record/RunJournal.h"
 #include "tests/common/SlowDisk.h"
 #include "tests/run/SessionFixture.h"
@@ -49,7 +50,7 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         TFakeClock clock;
         TMemoryRegistryStore registry;
         TManualTimers timers;
-        TFakeRunWindow window;
+        TNoRunWindow window;
         const testkit::TScratchFolder folder;
         const std::string journalPath = folder / "run-journal.json";
         const auto make = [&] {
