@@ -3,6 +3,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "platform/windows/ErrorLine.h"
+
 namespace quillon {
 
 TFileOpenResult OpenFileHandle(const std::string& FileName, const TDFileOpenArgs& Args) {
@@ -35,6 +37,14 @@ std::string SystemErrorText(uint32_t Code) {
     }
     std::string Text(Buffer, Length);
     LocalFree(Buffer);
+    return Text;
+}
+
+std::string SystemErrorLine(uint32_t Code) {
+    std::string Text = SystemErrorText(Code);
+    while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) {
+        Text.pop_back();
+    }
     return Text;
 }
 

@@ -3,21 +3,9 @@
 #include <windows.h>
 
 #include "platform/FileOperations.h"
+#include "platform/windows/ErrorLine.h"
 
 namespace quillon {
-
-namespace {
-
-// The system's text for an error, without the line break it ends in.
-std::string ErrorText(DWORD code) {
-    std::string text = SystemErrorText(code);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
-}
-
-}  // namespace
 
 // A named mutex in the global name space: a service runs in session 0, a desktop in a session
 // of its own, and the session's name space would keep them apart. A holder that dies leaves it
@@ -32,7 +20,7 @@ TMachineWideLock::TMachineWideLock(const std::string& name) : Place_("Global\\" 
         if (code == ERROR_ACCESS_DENIED) {
             Outcome_ = loHeldElsewhere;
         } else {
-            SystemText_ = ErrorText(code);
+            SystemText_ = SystemErrorLine(code);
         }
         return;
     }
@@ -46,7 +34,7 @@ TMachineWideLock::TMachineWideLock(const std::string& name) : Place_("Global\\" 
             Outcome_ = loHeldElsewhere;
             break;
         default:
-            SystemText_ = ErrorText(GetLastError());
+            SystemText_ = SystemErrorLine(GetLastError());
             break;
     }
 }

@@ -5,15 +5,13 @@
 #include <filesystem>
 
 #include "platform/FileOperations.h"
+#include "platform/windows/ErrorLine.h"
 
 namespace quillon {
 
 // The system's text for a loader failure, on one line, with its code.
 static std::string LoaderError(DWORD Code) {
-    std::string Text = SystemErrorText(Code);
-    while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) {
-        Text.pop_back();
-    }
+    const std::string Text = SystemErrorLine(Code);
     return "error " + std::to_string(Code) + (Text.empty() ? "" : ": " + Text);
 }
 

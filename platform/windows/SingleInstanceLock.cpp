@@ -6,19 +6,11 @@
 #include <filesystem>
 
 #include "platform/FileOperations.h"
+#include "platform/windows/ErrorLine.h"
 
 namespace quillon {
 
 namespace {
-
-// The system's text for an error, without the line break it ends in.
-std::string ErrorText(DWORD code) {
-    std::string text = SystemErrorText(code);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
-}
 
 std::string LockPath(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
@@ -76,7 +68,7 @@ TSingleInstanceLock::TSingleInstanceLock(const std::string& folder, const std::s
             Outcome_ = loHeldElsewhere;
             HolderId_ = ReadHolderId(path);
         } else {
-            SystemText_ = ErrorText(code);
+            SystemText_ = SystemErrorLine(code);
         }
         return;
     }
@@ -108,7 +100,7 @@ TLockLook TSingleInstanceLock::Look(const std::string& folder, const std::string
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
         return {};
     }
-    return {false, 0, ErrorText(code)};
+    return {false, 0, SystemErrorLine(code)};
 }
 
 }  // namespace quillon
