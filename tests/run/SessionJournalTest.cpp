@@ -289,7 +289,7 @@ TEST_F(BenchSessionTest, AFlakyBoardsEventsStayBoundedInTheJournal) {
     }
     EXPECT_LT(journalBytes(), early + 200) << "the journal rewritten at every update stays small";
     const TTallyState& tally = Session->Tally();
-    EXPECT_LE(tally.Events.size(), kMostTallyDeviceEvents);
+    EXPECT_LE(tally.Events.size(), kMostTallyDeviceEvents + 1) << "with the run's start";
     EXPECT_GT(tally.EventsLeftOut, 1000);
     const std::string kept = testkit::ReadWholeFile(JournalEventsPath(JournalPath));
     EXPECT_EQ(static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n')), tally.Events.size())
