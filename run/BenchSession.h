@@ -55,6 +55,7 @@ struct TBenchSessionServices {
     // each run that ends; without it the report is JSON alone.
     std::string Program{};
     TReportPdfWriter WriteReportPdf{};
+    TReportHeading ReportHeading{};
 };
 
 // A bench and its run: the test plan, the boards and relay words, the run's state, run control

@@ -209,7 +209,7 @@ void TRunControl::EndRun() {
 
 TRunReport TRunControl::Report(const TLocalTime& Ended) const {
     TRunReport Report;
-    Report.Devices = DetectedDetail(X_.Bench.DetectLabel);
+    Report.Devices = X_.Bench.DetectedBoards;
     Report.Plan = X_.Plan;
     Report.Started = X_.Run.StartedAt;
     Report.Ended = Ended;
