@@ -1,5 +1,6 @@
 #include "run/record/RunVerdict.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -89,7 +90,9 @@ TRunVerdict RunVerdict(const TRunReport& Report) {
         Failures.push_back(MissedSwitchesDetail(Report.Tally.MissedSwitches));
     }
     if (!Failures.empty()) {
-        return {rvFail, Joined(Failures)};
+        std::string Reason = Joined(Failures);
+        Reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Reason[0])));
+        return {rvFail, Reason};
     }
     const std::string At = " at run time " +
                            SecsToStr(static_cast<int32_t>(std::floor(Report.RunSecs)), sfFull) +

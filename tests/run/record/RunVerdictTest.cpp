@@ -64,20 +64,20 @@ TEST(RunVerdictTest, EachWayARunEndsHasItsVerdict) {
              r.Ending = rnAtHalt;
          },
          rvFail,
-         "halted once at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V"},
+         "Halted once at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V"},
         {"at a halt whose event was left out",
          [](TRunReport& r) {
              r.Ending = rnAtHalt;
              r.Tally.EventsLeftOut = 1000;
          },
-         rvFail, "halted"},
+         rvFail, "Halted"},
         {"halted, resumed, by time",
          [](TRunReport& r) {
              Halt(r);
              Halt(r);
          },
          rvFail,
-         "halted 2 times, first at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to "
+         "Halted 2 times, first at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to "
          "5.1V"},
         {"halted, resumed, ended early: FAIL wins",
          [](TRunReport& r) {
@@ -85,7 +85,7 @@ TEST(RunVerdictTest, EachWayARunEndsHasItsVerdict) {
              r.Ending = rnByOperator;
          },
          rvFail,
-         "halted once at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V"},
+         "Halted once at run time 0:00:25: PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V"},
         {"a relay below its band", [](TRunReport& r) { r.Tally.Stats[1].Add(4.899); }, rvFail,
          "PS2 read 4.899 V, outside 4.900 V to 5.100 V"},
         {"a relay on both sides of its band",
