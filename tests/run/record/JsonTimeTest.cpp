@@ -1,4 +1,4 @@
-#include "run/record/RunJson.h"
+#include "run/record/JsonTime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 // A time keeps its offset from UTC through its text; a time read from an older file has none,
 // and is written back in its older form.
-TEST(RunJsonTest, TimesReadAndWriteWithTheirOffset) {
+TEST(JsonTimeTest, TimesReadAndWriteWithTheirOffset) {
     const struct {
         const char* text;
         std::optional<int32_t> offset;  // none: not a time
