@@ -203,8 +203,10 @@ bool TBenchSession::ResumeEnding(const TRunJournal& Journal) {
 }
 
 void TBenchSession::DiscardInterrupted(const TRunJournal& Journal) {
-    Recorder_.Record(reInterruptedDiscarded, InterruptedRunText(Journal));
-    Files_.CloseJournal();
+    const std::string Detail = InterruptedRunText(Journal);
+    Recorder_.Record(reInterruptedDiscarded, Detail);
+    Control_.ReportDiscarded(Journal, {Services_.Clock.Now(), std::nullopt, Journal.CyclesDone,
+                                       reInterruptedDiscarded, "", Detail});
 }
 
 std::optional<std::string> TBenchSession::Close(const std::string& Reason) {

@@ -21,7 +21,8 @@ constexpr int kReportVersion = 2;
 // The first version's reports are still read: their times without an offset, their plan by
 // the settings' names, their end in words.
 constexpr int kFirstReportVersion = 1;
-constexpr TRunEnding kEndings[] = {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt};
+constexpr TRunEnding kEndings[] = {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt,
+                                   rnDiscarded};
 // 2^53: a JSON number (a double) holds every whole number up to it exactly.
 constexpr double kMostWholeBytes = 9007199254740992.0;
 
@@ -163,6 +164,8 @@ const char* RunEndingWord(TRunEnding Ending) {
             return "operator-halted";
         case rnAtHalt:
             return "halt";
+        case rnDiscarded:
+            return "discarded";
     }
     return "";
 }
@@ -177,6 +180,8 @@ const char* RunEndingText(TRunEnding Ending) {
             return "Ended by the operator while halted";
         case rnAtHalt:
             return "Ended by the program at its halt";
+        case rnDiscarded:
+            return "Discarded after an interruption";
     }
     return "";
 }

@@ -17,12 +17,19 @@
 namespace quillon {
 
 // How a run came to its end.
-enum TRunEnding : uint8_t { rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt };
+enum TRunEnding : uint8_t {
+    rnByTime,
+    rnByOperator,
+    rnByOperatorWhileHalted,
+    rnAtHalt,
+    rnDiscarded
+};
 
 // "Ended by its overall time", "Ended by the operator", "Ended by the operator while halted",
-// "Ended by the program at its halt".
+// "Ended by the program at its halt", "Discarded after an interruption".
 const char* RunEndingText(TRunEnding Ending);
-// "time", "operator", "operator-halted", "halt": the word a program reading the JSON compares.
+// "time", "operator", "operator-halted", "halt", "discarded": the word a program reading the
+// JSON compares.
 const char* RunEndingWord(TRunEnding Ending);
 
 // One data file of the run as the report found it: its name beside the report, its size then

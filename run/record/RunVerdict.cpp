@@ -105,6 +105,8 @@ TRunVerdict RunVerdict(const TRunReport& Report) {
         case rnByOperator:
         case rnByOperatorWhileHalted:
             return {rvIncomplete, "Ended early by the operator" + At};
+        case rnDiscarded:
+            return {rvIncomplete, "Discarded after an interruption" + At};
         case rnAtHalt:
             break;
     }

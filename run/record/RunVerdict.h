@@ -20,7 +20,7 @@ struct TRunVerdict {
 // What a run's report says of it. PASS: ended by its overall time, never halted, every relay's
 // readings within TarV -/+ TolV and every relay word on the board. FAIL: any halt, even one
 // resumed from, a relay out of its band, or a relay word the board never got. INCOMPLETE: ended
-// early by the operator. FAIL wins over INCOMPLETE.
+// early by the operator, or discarded after an interruption. FAIL wins over INCOMPLETE.
 TRunVerdict RunVerdict(const TRunReport& Report);
 
 }  // namespace quillon

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What quillon-run writes for other programs, against the schemas it is installed with: a plan
 # file exported, the --json lines and the report of a run, and of one halted; the report's plan
-# run again with start --plan; a run resumed after a SIGTERM tells its interruption. The report's
+# run again with start --plan; a run resumed after a SIGTERM tells its interruption, and one let
+# go has its report. The report's
 # PDF read back: its verdict first, a page number and a simulated mark on every page, sign-off
 # lines, every event, text as typed, and PDF/A in its XMP metadata.
 set -euo pipefail
@@ -114,8 +115,26 @@ pdftotext -layout "${resumed%.json}.pdf" resumed.txt
 grep -q 'Interrupted' resumed.txt && grep -q 'Resumed after' resumed.txt ||
     e2e_fail "the resumed run's PDF lacks its interruption"
 
+# Interrupted again and let go: the run let go has its report, INCOMPLETE, beside the new run's.
+before="$(e2e_rows Log | wc -l)"
+"$program" start --plan long.json >/dev/null 2>"$E2E_DIR/err" &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_wait_for 30 "a row" rows_reach $((before + 2))
+kill -TERM "$pid"
+wait "$pid" || true
+count="$(reports | wc -l)"
+expect_exit 0 "$program" start --discard --plan short.json >/dev/null 2>"$E2E_DIR/err"
+[[ "$(reports | wc -l)" == $((count + 2)) ]] || e2e_fail "not two more reports: $(reports)"
+discarded="$(reports | tail -n 2 | while IFS= read -r r; do
+    jq -r 'select(.HowEnded == "discarded") | input_filename' "$r"
+done)"
+[[ -n "$discarded" ]] || e2e_fail "no report of the run let go"
+validate run-report.schema.json "$discarded"
+[[ "$(jq -r .Verdict "$discarded")" == INCOMPLETE ]] || e2e_fail "the run let go is $(jq -r .Verdict "$discarded")"
+
 # The report's PDF drawn again from its JSON.
 rm "$pdf"
 expect_exit 0 "$program" report pdf "$first" 2>"$E2E_DIR/err"
 [[ -s "$pdf" ]] || e2e_fail "report pdf drew no PDF"
-echo "headless schema: 5 passed, 0 failed"
+echo "headless schema: 6 passed, 0 failed"

@@ -58,6 +58,12 @@ TEST(RunVerdictTest, EachWayARunEndsHasItsVerdict) {
              r.RunSecs = 30;
          },
          rvIncomplete, "Ended early by the operator at run time 0:00:30 of 0:01:00"},
+        {"discarded after an interruption",
+         [](TRunReport& r) {
+             r.Ending = rnDiscarded;
+             r.RunSecs = 42;
+         },
+         rvIncomplete, "Discarded after an interruption at run time 0:00:42 of 0:01:00"},
         {"at a halt",
          [](TRunReport& r) {
              Halt(r);
