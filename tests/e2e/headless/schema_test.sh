@@ -137,4 +137,9 @@ validate run-report.schema.json "$discarded"
 rm "$pdf"
 expect_exit 0 "$program" report pdf "$first" 2>"$E2E_DIR/err"
 [[ -s "$pdf" ]] || e2e_fail "report pdf drew no PDF"
+# A logo gone since is one line on standard error, and the PDF is made without it.
+jq '.Logo = "gone.png"' "$first" >"no logo.json"
+expect_exit 0 "$program" report pdf "no logo.json" 2>"$E2E_DIR/err"
+[[ "$(grep -c 'Report logo .*gone.png' "$E2E_DIR/err")" == 1 && -s "no logo.pdf" ]] ||
+    e2e_fail "a missing logo: $(cat "$E2E_DIR/err")"
 echo "headless schema: 6 passed, 0 failed"
