@@ -143,7 +143,8 @@ class TPageWriter {
     }
 
     void Heading(const std::string& Text, double Points = 12) {
-        Room(Points * 2.2);
+        // A heading keeps its first two rows with it.
+        Room(Points * 2.2 + 2 * kRowHeight);
         Y_ += Points * 0.8;
         Painter_.setFont(Font(Points, true));
         Painter_.drawText(QRectF(0, Y_, Width_, Points * 1.4), Qt::AlignLeft | Qt::AlignBottom,
