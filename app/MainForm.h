@@ -13,6 +13,7 @@
 #include "app/TrendTool.h"
 #include "app/WindowPlace.h"
 #include "hardware/DeviceLibrary.h"
+#include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "model/TestPlan.h"
 #include "platform/IniFile.h"
@@ -52,6 +53,8 @@ struct TMainFormServices {
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
     // Asks for a plan file to save to or open; empty when the operator cancels.
     TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
+    // The lab, the unit and the device library each run's report names.
+    TReportHeading ReportHeading{};
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the

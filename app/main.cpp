@@ -20,6 +20,7 @@
 #include "app/SimulatedBenchTool.h"
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
+#include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "platform/Console.h"
 #include "platform/DataFiles.h"
@@ -122,9 +123,19 @@ int main(int argc, char** argv) {
     }
     app.SetErrorReporter([&feedback](const std::string& text) { feedback.ShowError(text); });
 
-    TMainForm form(TMainFormServices{*devices.Library, devices.Message, counter, clock, *registry,
-                                     feedback, ini, workingFolder,
-                                     settingsFolder + "/run-journal.json"});
+    TMainFormServices services{*devices.Library,
+                               devices.Message,
+                               counter,
+                               clock,
+                               *registry,
+                               feedback,
+                               ini,
+                               workingFolder,
+                               settingsFolder + "/run-journal.json"};
+    services.ReportHeading = ReportHeadingFromIni(ini, workingFolder);
+    services.ReportHeading.DeviceLibrary = devices.Name;
+    services.ReportHeading.Simulated = devices.Bench != nullptr;
+    TMainForm form(std::move(services));
     form.show();
     if (options.Trend) {
         form.OpenTrend();

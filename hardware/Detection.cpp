@@ -1,5 +1,7 @@
 #include "hardware/Detection.h"
 
+#include <cstdio>
+
 namespace quillon {
 
 constexpr uint32_t kIndexCount = 32;
@@ -27,12 +29,23 @@ static bool ReadBack(TDeviceLibrary& library, uint32_t index, int32_t& relayOut)
     return false;
 }
 
+static std::string Board(const char* what, int32_t index, uint32_t pid) {
+    if (index == kNoDevice) {
+        return std::string("no ") + what;
+    }
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%04X", static_cast<unsigned>(pid));
+    return std::string(what) + " " + id + " @ " + std::to_string(index);
+}
+
 TDetection DetectDevices(TDeviceLibrary& library, int32_t relayOut) {
     TDetection found;
     found.RelayOut = relayOut;
     for (uint32_t index = 0; index < kIndexCount; ++index) {
         library.Kestrix_CloseDevice(index);
     }
+    uint32_t relayPid = 0;
+    uint32_t adPid = 0;
     const uint32_t mask = library.GetDevices();
     for (uint32_t index = 0; index < kIndexCount; ++index) {
         if ((mask & (1u << index)) == 0) {
@@ -45,10 +58,12 @@ TDetection DetectDevices(TDeviceLibrary& library, int32_t relayOut) {
         switch (BoardKind(pid)) {
             case bkAD:
                 found.ADDevice = static_cast<int32_t>(index);
+                adPid = pid;
                 break;
             case bkRelay:
                 if (ReadBack(library, index, found.RelayOut)) {
                     found.RelayDevice = static_cast<int32_t>(index);
+                    relayPid = pid;
                 } else if (found.RelayDevice == kNoDevice) {
                     found.RelayOut = kAllRelaysOpen;
                 }
@@ -63,6 +78,8 @@ TDetection DetectDevices(TDeviceLibrary& library, int32_t relayOut) {
                              : "\r\nRelays @ " + std::to_string(found.RelayDevice);
     found.DetectLabel +=
         found.ADDevice == kNoDevice ? "\r\nNO A/D" : "\r\nA/D @ " + std::to_string(found.ADDevice);
+    found.Boards = Board("relay board", found.RelayDevice, relayPid) + ", " +
+                   Board("A/D board", found.ADDevice, adPid);
     return found;
 }
 

@@ -19,6 +19,9 @@ struct TDetection {
     int32_t ADDevice = kNoDevice;
     int32_t RelayOut = kAllRelaysOpen;
     std::string DetectLabel;  // "Detected:" and a line for each board, CR LF between
+    // The boards in use by their product IDs, for the run's report: "relay board 0x8010 @ 0,
+    // A/D board 0x8040 @ 1"; "no relay board", "no A/D board" for one not found.
+    std::string Boards;
 };
 
 // Closes all 32 indexes, then picks the relay board and the A/D board among the devices the

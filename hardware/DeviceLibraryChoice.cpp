@@ -54,7 +54,7 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
         auto bench =
             std::make_unique<TSimulatedBench>(SimulatorSettingsFromIni(entries), counter, sleeper);
         TSimulatedBench* simulator = bench.get();
-        return {std::move(bench), {}, simulator};
+        return {std::move(bench), {}, simulator, "simulated bench (built in)"};
     }
     std::filesystem::path path = value;
     if (!path.is_absolute()) {
@@ -72,7 +72,7 @@ TDeviceLibraryChoice ChooseDeviceLibrary(const std::vector<TIniEntry>& entries,
     if (!library) {
         return Unusable(message);
     }
-    return {std::move(library), {}};
+    return {std::move(library), {}, nullptr, path.filename().string()};
 }
 
 }  // namespace quillon

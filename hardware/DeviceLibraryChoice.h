@@ -22,6 +22,9 @@ struct TDeviceLibraryChoice {
     std::string Message;  // why the chosen library cannot be used (for USBReportLabel); or empty
     // Library itself when it is the built-in simulated bench, to be changed live; otherwise null.
     TSimulatedBench* Bench = nullptr;
+    // What the library is, for the run's report: "simulated bench (built in)" or the file's
+    // name.
+    std::string Name;
 };
 
 // The device library the INI file's [DEVICES] LIBRARY asks for (the last such line counts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace quillon {
 
@@ -13,6 +14,9 @@ struct TLocalTime {
     int32_t Minute = 0;
     int32_t Second = 0;
     int32_t Millisecond = 0;
+    // Minutes ahead of UTC, as the system's clock told them; none for a time read back from a
+    // file that did not keep them.
+    std::optional<int32_t> UtcOffsetMinutes;
 };
 
 class TLocalClock {
@@ -21,7 +25,7 @@ class TLocalClock {
     virtual TLocalTime Now() const = 0;
 };
 
-// The system's local time.
+// The system's local time, with its offset from UTC.
 class TSystemClock final : public TLocalClock {
   public:
     TLocalTime Now() const override;

@@ -31,7 +31,7 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
                             Services_.DateText,
                             [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
                             Services_.OpenCsvFile, Services_.Watch, Services_.Program,
-                            Services_.WriteReportPdf},
+                            Services_.WriteReportPdf, Services_.ReportHeading},
              Tally_),
       Trend_(Plan_, Run_),
       Heard_({&Files_, &Trend_, &Tally_}),
@@ -122,6 +122,7 @@ void TBenchSession::Redetect() {
     Bench_.ADDevice = Found.ADDevice;
     Bench_.RelayOut = Found.RelayOut;
     Bench_.DetectLabel = Found.DetectLabel;
+    Bench_.DetectedBoards = Found.Boards;
     Window_.ShowDetection(Found.DetectLabel, Bench_.ADDevice != kNoDevice);
     Recorder_.Detected(Found.DetectLabel,
                        Bench_.RelayDevice != kNoDevice && Bench_.ADDevice != kNoDevice);
@@ -202,8 +203,10 @@ bool TBenchSession::ResumeEnding(const TRunJournal& Journal) {
 }
 
 void TBenchSession::DiscardInterrupted(const TRunJournal& Journal) {
-    Recorder_.Record(reInterruptedDiscarded, InterruptedRunText(Journal));
-    Files_.CloseJournal();
+    const std::string Detail = InterruptedRunText(Journal);
+    Recorder_.Record(reInterruptedDiscarded, Detail);
+    Control_.ReportDiscarded(Journal, {Services_.Clock.Now(), std::nullopt, Journal.CyclesDone,
+                                       reInterruptedDiscarded, "", Detail});
 }
 
 std::optional<std::string> TBenchSession::Close(const std::string& Reason) {

@@ -55,6 +55,7 @@ struct TBenchSessionServices {
     // each run that ends; without it the report is JSON alone.
     std::string Program{};
     TReportPdfWriter WriteReportPdf{};
+    TReportHeading ReportHeading{};
 };
 
 // A bench and its run: the test plan, the boards and relay words, the run's state, run control
@@ -128,7 +129,8 @@ class TBenchSession {
     // the report is made. False, and nothing done, during a run, without the relay board for
     // relays still to open, or when its files cannot be made.
     bool ResumeEnding(const TRunJournal& Journal);
-    // Lets an interrupted run go: told, and its journal removed.
+    // Lets an interrupted run go: told, its report made from its journal, and the journal
+    // removed.
     void DiscardInterrupted(const TRunJournal& Journal);
 
     // The program ends, for Reason: a run still on is told as ended with the program and its

@@ -133,6 +133,23 @@ void TRunControl::ResumeEnding(const TRunJournal& Journal) {
     EndRun();
 }
 
+void TRunControl::ReportDiscarded(const TRunJournal& Journal, const TRunEvent& Discarded) {
+    TRunReport Report;
+    Report.Devices = X_.Bench.DetectedBoards;
+    Report.Plan = Journal.Plan;
+    Report.Started = Journal.Started;
+    // Last known to run then.
+    Report.Ended = Journal.Written;
+    Report.RunSecs = Journal.OverallSecs;
+    Report.CyclesDone = Journal.CyclesDone;
+    Report.Ending = rnDiscarded;
+    Report.Tally = Journal.Tally;
+    Report.Tally.Events.push_back(Discarded);
+    X_.Files.BeginRun(Journal.RunFiles);
+    X_.Files.WriteReport(std::move(Report));
+    X_.Files.CloseJournal();
+}
+
 void TRunControl::CancelStart() {
     if (X_.Run.PendingAction == paStart) {
         X_.Run.PendingAction = paNone;
@@ -209,7 +226,7 @@ void TRunControl::EndRun() {
 
 TRunReport TRunControl::Report(const TLocalTime& Ended) const {
     TRunReport Report;
-    Report.Devices = DetectedDetail(X_.Bench.DetectLabel);
+    Report.Devices = X_.Bench.DetectedBoards;
     Report.Plan = X_.Plan;
     Report.Started = X_.Run.StartedAt;
     Report.Ended = Ended;

@@ -64,6 +64,9 @@ class TRunControl {
     // the run comes back as it was ending, and ends once the relays are open. Of a run whose
     // end was told, only the report is made.
     void ResumeEnding(const TRunJournal& Journal);
+    // The report of an interrupted run let go, from its journal, Discarded the event that let it
+    // go; the plan and the run's state stay as they are.
+    void ReportDiscarded(const TRunJournal& Journal, const TRunEvent& Discarded);
     // A start that waits for the relays to be opened does not happen; they are opened all
     // the same.
     void CancelStart();

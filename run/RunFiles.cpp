@@ -121,7 +121,15 @@ void TRunFiles::CloseJournal() {
 }
 
 void TRunFiles::WriteReport(TRunReport Report) {
+    const TReportHeading& Heading = Place_.Heading;
     Report.Program = Place_.Program;
+    Report.Lab = Heading.Lab;
+    Report.Unit = Heading.Unit;
+    Report.Logo = Heading.Logo;
+    Report.Simulated = Heading.Simulated;
+    if (!Heading.DeviceLibrary.empty()) {
+        Report.Devices = Heading.DeviceLibrary + ": " + Report.Devices;
+    }
     TFileWriter& Files = Writer();
     Reports_->Hand(std::move(Report));
     Files.Post(kReportIndex, Place_.Clock.Now(), "");

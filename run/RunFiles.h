@@ -42,6 +42,8 @@ struct TRunFilesPlace {
     // JSON alone.
     std::string Program{};
     TReportPdfWriter WriteReportPdf{};
+    // The lab, the unit and the device library each report names.
+    TReportHeading Heading{};
 };
 
 // The run's files: the day's log, statistics and events files, the run journal and the run's

@@ -10,6 +10,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth xdotool xclip jq imagemagick util-linux)
     # The run report's PDF read back as text and as a picture.
     packages+=(poppler-utils)
+    # What the programs write for other programs, checked against its JSON schemas.
+    packages+=(python3-jsonschema)
     # The Windows stages: the cross compiler, wine to run what it builds, the host
     # moc/rcc/uic that the Qt kit for Windows calls, GoogleTest's source to cross-build.
     packages+=(g++-mingw-w64-x86-64-posix wine64 qt6-base-dev-tools googletest)

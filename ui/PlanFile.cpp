@@ -12,8 +12,6 @@ namespace quillon {
 
 namespace {
 
-constexpr const char* kFormatName = "Quillon 6 plan";
-
 const std::set<std::string> kPlanKeys = {"Format",   "Version",  "Cycle",     "Overall",
                                          "LogEvery", "Customer", "Reference", "Relays"};
 const std::set<std::string> kRelayKeys = {"Relay", "On", "Off", "TarV", "TolV"};
@@ -129,26 +127,7 @@ void ReadRelays(const TJson& Relays, TTestPlan& Plan, TPlanNotes& Notes) {
 }  // namespace
 
 std::string PlanFileText(const TTestPlan& Plan) {
-    TJson Relays = TJson::Array();
-    for (int32_t i = 0; i < Plan.PSCount; ++i) {
-        const TPData& Relay = Plan.Plan[static_cast<size_t>(i)];
-        Relays.Add(TJson::Object()
-                       .Set("Relay", Relay.Name)
-                       .Set("On", Relay.On)
-                       .Set("Off", Relay.Off)
-                       .Set("TarV", Relay.TarV)
-                       .Set("TolV", Relay.TolV));
-    }
-    return TJson::Object()
-        .Set("Format", kFormatName)
-        .Set("Version", kPlanFileVersion)
-        .Set("Cycle", NormalTimeText(Plan.RepeatCycleSecs))
-        .Set("Overall", NormalTimeText(Plan.CountdownTotalSecs))
-        .Set("LogEvery", Plan.LogDivisor)
-        .Set("Customer", Plan.CustomerStr)
-        .Set("Reference", Plan.RefNumStr)
-        .Set("Relays", std::move(Relays))
-        .Text();
+    return PlanFileJson(Plan).Text();
 }
 
 TPlanFileRead ReadPlanFile(const std::string& Text, TTestPlan& Plan) {
@@ -168,8 +147,8 @@ TPlanFileRead ReadPlanFile(const std::string& Text, TTestPlan& Plan) {
     std::string Fault;
     const TJson* Format = Json->Find("Format");
     if (Format == nullptr || Format->Kind() != TJson::jkString ||
-        Format->AsString() != kFormatName) {
-        return {{}, std::string("not a plan file: Format is not \"") + kFormatName + "\""};
+        Format->AsString() != kPlanFileFormat) {
+        return {{}, std::string("not a plan file: Format is not \"") + kPlanFileFormat + "\""};
     }
     const TJson* Version = Json->Find("Version");
     if (Version == nullptr || Version->Kind() != TJson::jkNumber ||

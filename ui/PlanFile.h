@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "model/PlanFileJson.h"
 #include "model/TestPlan.h"
 
 namespace quillon {
 
-// The file's version; a reader refuses others rather than guess.
-constexpr int kPlanFileVersion = 1;
-
 // A plan file is a few hundred bytes; a longer file is no plan file and is not read on.
 constexpr size_t kMostPlanFileBytes = size_t{1} << 20;
 
-// The text of a plan file: the cycle, overall time and log interval, the customer and reference
-// texts, and each relay in use with its On, Off, TarV and TolV. Times read as h:mm:ss.
+// The text of a plan file, PlanFileJson's.
 std::string PlanFileText(const TTestPlan& Plan);
 
 // What reading a plan file made of it: every adjustment, and why it was refused; Rejected is

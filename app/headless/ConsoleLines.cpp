@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "run/RelayWords.h"
+#include "run/record/JsonTime.h"
 #include "support/JsonText.h"
 #include "support/TheseUtils.h"
 
@@ -151,7 +152,7 @@ std::string EventLine(const TRunEvent& Event) {
 std::string RowJson(const TLogRow& Row, const TRunState& Run, const TTestPlan& Plan) {
     return TJson::Object()
         .Set("Type", "row")
-        .Set("Time", Stamp(Row.Time))
+        .Set("Time", JsonTimeText(Row.Time))
         .Set("RunTime", Clock(Run.OverallSecs))
         .Set("Left", Clock(std::max(Row.OverallLeftSecs, 0)))
         .Set("Cycles", Run.CyclesDone)
@@ -162,7 +163,7 @@ std::string RowJson(const TLogRow& Row, const TRunState& Run, const TTestPlan& P
 std::string EventJson(const TRunEvent& Event) {
     return TJson::Object()
         .Set("Type", "event")
-        .Set("Time", Stamp(Event.Time))
+        .Set("Time", JsonTimeText(Event.Time))
         .Set("RunTime", Event.RunSecs ? TJson(Clock(*Event.RunSecs)) : TJson())
         .Set("Cycles", Event.CyclesDone)
         .Set("Event", EventName(Event.Kind))
@@ -252,8 +253,8 @@ std::string JournalStatusJson(const std::optional<TJournalRead>& Read, const std
                                                                : "died";
         Status.Set("State", State)
             .Set("Reason", Journal.Reason)
-            .Set("Started", Stamp(Journal.Started))
-            .Set("Written", Stamp(Journal.Written))
+            .Set("Started", JsonTimeText(Journal.Started))
+            .Set("Written", JsonTimeText(Journal.Written))
             .Set("RunTime", Clock(Journal.OverallSecs))
             .Set("Overall", Clock(Journal.Plan.CountdownTotalSecs))
             .Set("Cycles", Journal.CyclesDone)

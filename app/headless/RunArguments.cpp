@@ -88,6 +88,12 @@ void ReadStart(TOptionReader& Options, TArgumentsRead& Read) {
             } else if ((Field = Options.Value(Arg))) {
                 PlanSettingGiven = true;
             }
+        } else if (Arg == "--unit") {
+            const std::optional<std::string> Value = Options.Value(Arg);
+            if (Request.Unit) {
+                Options.Fail("--unit is given twice");
+            }
+            Request.Unit = Value;
         } else if (Arg == "--on-halt") {
             const std::optional<std::string> Value = Options.Value(Arg);
             if (OnHaltGiven) {
@@ -222,6 +228,8 @@ std::string RunHelpText() {
            "    --relays N             the relays in use (1 to PSMAX)\n"
            "    --customer TEXT        the customer text (15 characters at most)\n"
            "    --reference TEXT       the reference text (15 characters at most)\n"
+           "    --unit TEXT            the unit under test, for the run's report (over [REPORT] "
+           "Unit=)\n"
            "    --on-halt end|wait     a halt ends the run once the relays are open (end, the "
            "default), or\n"
            "                           holds it until SIGUSR1 resumes it (wait; Linux)\n"

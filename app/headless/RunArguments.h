@@ -32,6 +32,8 @@ struct TRunRequest {
     std::optional<std::string> Relays;
     std::optional<std::string> Customer;
     std::optional<std::string> Reference;
+    // start: the unit under test this run's report names, over the INI file's [REPORT] Unit=.
+    std::optional<std::string> Unit;
     TOnHalt OnHalt = ohEnd;
     // start: go on with the interrupted run, or let it go and start anew; or go on with it
     // when there is one and start anew when there is none.

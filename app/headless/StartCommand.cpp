@@ -13,6 +13,7 @@
 #include "app/headless/RunDriver.h"
 #include "app/headless/RunLoop.h"
 #include "hardware/DeviceLibraryChoice.h"
+#include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "platform/Console.h"
 #include "platform/LocalClock.h"
@@ -102,6 +103,12 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
             return Code;
         }
     }
+    TReportHeading Heading = ReportHeadingFromIni(Place.Ini, Place.WorkingFolder);
+    Heading.DeviceLibrary = Devices.Name;
+    Heading.Simulated = Devices.Bench != nullptr;
+    if (Request.Unit) {
+        Heading.Unit = *Request.Unit;
+    }
     KeepRunningWhenOutputCloses();
     const bool Terminal = StandardOutputIsTerminal();
     const TRunDriverOptions Options{
@@ -127,7 +134,7 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
                           },
                           CreateCsvFile, nullptr,
                           std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
-                          ReportPdfByChild(App.applicationFilePath())},
+                          ReportPdfByChild(App.applicationFilePath()), Heading},
                       Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);

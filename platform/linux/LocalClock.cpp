@@ -15,7 +15,8 @@ TLocalTime TSystemClock::Now() const {
                       local.tm_hour,
                       local.tm_min,
                       local.tm_sec,
-                      static_cast<int32_t>(now.tv_nsec / 1'000'000)};
+                      static_cast<int32_t>(now.tv_nsec / 1'000'000),
+                      static_cast<int32_t>(local.tm_gmtoff / 60)};
 }
 
 }  // namespace quillon

@@ -8,25 +8,6 @@
 
 namespace quillon {
 
-std::string LocalTimeText(const TLocalTime& Time) {
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", Time.Year, Time.Month,
-                  Time.Day, Time.Hour, Time.Minute, Time.Second);
-    return Text;
-}
-
-std::optional<TLocalTime> ReadLocalTimeText(const std::string& Text) {
-    TLocalTime Time;
-    char Rest = 0;
-    if (std::sscanf(Text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &Time.Year, &Time.Month, &Time.Day,
-                    &Time.Hour, &Time.Minute, &Time.Second, &Rest) != 6 ||
-        Time.Month < 1 || Time.Month > 12 || Time.Day < 1 || Time.Day > 31 || Time.Hour > 23 ||
-        Time.Minute > 59 || Time.Second > 59) {
-        return std::nullopt;
-    }
-    return Time;
-}
-
 const TJson* TJsonFields::Member(const std::string& Key, TJson::TKind Kind, const char* What) {
     const TJson* Value = Object_.Find(Key);
     if (Value == nullptr || Value->Kind() != Kind) {
@@ -73,7 +54,7 @@ std::string TJsonFields::Text(const std::string& Key) {
 TLocalTime TJsonFields::Time(const std::string& Key) {
     const std::optional<TLocalTime> Value = ReadLocalTimeText(Text(Key));
     if (!Value) {
-        Fail(Key + " is not a time as yyyy-mm-dd hh:mm:ss");
+        Fail(Key + " is not a time as yyyy-mm-ddThh:mm:ss+hh:mm");
         return {};
     }
     return *Value;
@@ -87,7 +68,7 @@ void TJsonFields::Fail(const std::string& What) {
 
 TJson EventJson(const TRunEvent& Event) {
     return TJson::Object()
-        .Set("Time", LocalTimeText(Event.Time))
+        .Set("Time", JsonTimeText(Event.Time))
         .Set("RunSecs", Event.RunSecs ? TJson(*Event.RunSecs) : TJson())
         .Set("RunTime", Event.RunSecs ? TJson(SecsToStr(*Event.RunSecs, sfFull)) : TJson())
         .Set("Cycles", Event.CyclesDone)

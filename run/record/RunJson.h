@@ -4,14 +4,11 @@
 #include <string>
 
 #include "platform/LocalClock.h"
+#include "run/record/JsonTime.h"
 #include "run/record/RunRecord.h"
 #include "support/JsonText.h"
 
 namespace quillon {
-
-// "2026-12-16 03:14:05": a local time as the program's JSON files keep it.
-std::string LocalTimeText(const TLocalTime& Time);
-std::optional<TLocalTime> ReadLocalTimeText(const std::string& Text);
 
 // Reads the members of one JSON object, remembering the first that is missing or of the wrong
 // kind: Where and what, in Fault.

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "model/PlanFileJson.h"
 #include "platform/DataFiles.h"
 #include "run/record/RunFileNames.h"
 #include "run/record/RunJournal.h"
 #include "run/record/RunJson.h"
+#include "run/record/RunVerdict.h"
 #include "support/Sha256.h"
 #include "support/TheseUtils.h"
 
@@ -15,7 +17,12 @@ namespace quillon {
 namespace {
 
 constexpr const char* kReportFormat = "Quillon 6 run report";
-constexpr int kReportVersion = 1;
+constexpr int kReportVersion = 2;
+// The first version's reports are still read: their times without an offset, their plan by
+// the settings' names, their end in words.
+constexpr int kFirstReportVersion = 1;
+constexpr TRunEnding kEndings[] = {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt,
+                                   rnDiscarded};
 // 2^53: a JSON number (a double) holds every whole number up to it exactly.
 constexpr double kMostWholeBytes = 9007199254740992.0;
 
@@ -37,6 +44,54 @@ TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switche
         .Set("LowMargin", Volts(Stats, LowMargin(Relay, Stats)))
         .Set("HighMargin", Volts(Stats, HighMargin(Relay, Stats)))
         .Set("Switches", Switches);
+}
+
+// A time without its offset (one the journal of an older program kept) takes the report's end's:
+// the run's clock was the same.
+TLocalTime WithOffset(TLocalTime Time, const TLocalTime& Ended) {
+    if (!Time.UtcOffsetMinutes) {
+        Time.UtcOffsetMinutes = Ended.UtcOffsetMinutes;
+    }
+    return Time;
+}
+
+// A plan file's plan as the journal keeps it, for the journal's reading and checks of it.
+TJson JournalFormOfPlan(const TJson& PlanFile, std::string& Fault) {
+    TJsonFields Read(PlanFile, "Plan: ", Fault);
+    const auto Secs = [&Read](const char* Key) {
+        int32_t H = 0;
+        int32_t M = 0;
+        int32_t S = 0;
+        const std::string Text = Read.Text(Key);
+        if (ParseHMS(Text, H, M, S) != vdAccepted || H > 596522) {
+            Read.Fail(std::string(Key) + " is not a time as h:mm:ss");
+            return 0;
+        }
+        return H * 3600 + M * 60 + S;
+    };
+    TJson Plan = TJson::Object()
+                     .Set("RepeatCycleSecs", Secs("Cycle"))
+                     .Set("CountdownTotalSecs", Secs("Overall"))
+                     .Set("LogDivisor", Read.Whole("LogEvery"))
+                     .Set("CustomerStr", Read.Text("Customer"))
+                     .Set("RefNumStr", Read.Text("Reference"));
+    const TJson* Relays = Read.Member("Relays", TJson::jkArray, "a list");
+    if (Relays == nullptr) {
+        return Plan;
+    }
+    TJson Kept = TJson::Array();
+    for (const TJson& Relay : Relays->Items()) {
+        TJson One = TJson::Object();
+        for (const char* Key : {"On", "Off", "TarV", "TolV"}) {
+            if (const TJson* Value = Relay.Find(Key)) {
+                One.Set(Key, *Value);
+            }
+        }
+        Kept.Add(std::move(One));
+    }
+    Plan.Set("PSCount", static_cast<int32_t>(Relays->Items().size()));
+    Plan.Set("Relays", std::move(Kept));
+    return Plan;
 }
 
 bool Sha256Text(const std::string& Text) {
@@ -99,6 +154,22 @@ std::string CheckFile(const std::filesystem::path& Folder, const TJson& File, bo
 
 }  // namespace
 
+const char* RunEndingWord(TRunEnding Ending) {
+    switch (Ending) {
+        case rnByTime:
+            return "time";
+        case rnByOperator:
+            return "operator";
+        case rnByOperatorWhileHalted:
+            return "operator-halted";
+        case rnAtHalt:
+            return "halt";
+        case rnDiscarded:
+            return "discarded";
+    }
+    return "";
+}
+
 const char* RunEndingText(TRunEnding Ending) {
     switch (Ending) {
         case rnByTime:
@@ -109,6 +180,8 @@ const char* RunEndingText(TRunEnding Ending) {
             return "Ended by the operator while halted";
         case rnAtHalt:
             return "Ended by the program at its halt";
+        case rnDiscarded:
+            return "Discarded after an interruption";
     }
     return "";
 }
@@ -128,7 +201,9 @@ TJson ReportJson(const TRunReport& Report) {
     }
     TJson Events = TJson::Array();
     for (const TRunEvent& Event : Report.Tally.Events) {
-        Events.Add(EventJson(Event));
+        TRunEvent Told = Event;
+        Told.Time = WithOffset(Event.Time, Report.Ended);
+        Events.Add(EventJson(Told));
     }
     TJson Files = TJson::Array();
     for (const TReportedFile& File : Report.Files) {
@@ -139,20 +214,28 @@ TJson ReportJson(const TRunReport& Report) {
                       .Set("SHA-256", File.Sha256));
     }
     const auto RunSecs = static_cast<int32_t>(std::floor(Report.RunSecs));
+    const TRunVerdict Verdict = RunVerdict(Report);
     return TJson::Object()
         .Set("Format", kReportFormat)
         .Set("Version", kReportVersion)
+        .Set("Verdict", VerdictWord(Verdict.Kind))
+        .Set("VerdictReason", Verdict.Reason)
         .Set("Program", Report.Program)
+        .Set("Simulated", Report.Simulated)
         .Set("Devices", Report.Devices)
+        .Set("Lab", Report.Lab)
+        .Set("Unit", Report.Unit)
+        .Set("Logo", Report.Logo)
         .Set("Customer", Report.Plan.CustomerStr)
         .Set("Reference", Report.Plan.RefNumStr)
-        .Set("Plan", PlanJson(Report.Plan))
-        .Set("Started", LocalTimeText(Report.Started))
-        .Set("Ended", LocalTimeText(Report.Ended))
+        .Set("Plan", PlanFileJson(Report.Plan))
+        .Set("Started", JsonTimeText(WithOffset(Report.Started, Report.Ended)))
+        .Set("Ended", JsonTimeText(Report.Ended))
         .Set("RunTime", SecsToStr(RunSecs, sfFull))
-        .Set("RunSecs", Report.RunSecs)
+        .Set("RunSecs", RunSecs)
         .Set("Cycles", Report.CyclesDone)
-        .Set("HowEnded", RunEndingText(Report.Ending))
+        .Set("HowEnded", RunEndingWord(Report.Ending))
+        .Set("HowEndedText", RunEndingText(Report.Ending))
         .Set("PlanCarriedOut", Report.Tally.MissedSwitches == 0)
         .Set("MissedSwitches", Report.Tally.MissedSwitches)
         .Set("Relays", std::move(Relays))
@@ -164,12 +247,21 @@ TJson ReportJson(const TRunReport& Report) {
 TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
     TRunReport Report;
     TJsonFields Top(Json, "", Fault);
-    if (Top.Text("Format") != kReportFormat || Top.Whole("Version") != kReportVersion) {
+    const std::string Format = Top.Text("Format");
+    const int32_t Version = Top.Whole("Version");
+    if (Format != kReportFormat || (Version != kReportVersion && Version != kFirstReportVersion)) {
         Top.Fail(std::string("not a ") + kReportFormat + " of version " +
-                 std::to_string(kReportVersion));
+                 std::to_string(kFirstReportVersion) + " or " + std::to_string(kReportVersion));
     }
+    const bool First = Version == kFirstReportVersion;
     Report.Program = Top.Text("Program");
     Report.Devices = Top.Text("Devices");
+    if (!First) {
+        Report.Simulated = Top.Bool("Simulated");
+        Report.Lab = Top.Text("Lab");
+        Report.Unit = Top.Text("Unit");
+        Report.Logo = Top.Text("Logo");
+    }
     Report.Started = Top.Time("Started");
     Report.Ended = Top.Time("Ended");
     Report.RunSecs = Top.Number("RunSecs");
@@ -191,12 +283,18 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
         Report.Tally.MissedSwitches = Top.Count("MissedSwitches");
         Report.Tally.EventsLeftOut = Top.Count("EventsLeftOut");
     }
-    for (const TRunEnding Ending : {rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt}) {
-        if (HowEnded == RunEndingText(Ending)) {
+    bool Known = false;
+    for (const TRunEnding Ending : kEndings) {
+        if (HowEnded == (First ? RunEndingText(Ending) : RunEndingWord(Ending))) {
             Report.Ending = Ending;
+            Known = true;
         }
     }
-    Report.Plan = ReadPlanJson(*Plan, kRelayCount, Fault);
+    if (!First && !Known) {
+        Top.Fail("HowEnded \"" + HowEnded + "\" is no way a run ends");
+        return Report;
+    }
+    Report.Plan = ReadPlanJson(First ? *Plan : JournalFormOfPlan(*Plan, Fault), kRelayCount, Fault);
     if (!Fault.empty() || Relays->Items().size() != static_cast<size_t>(Report.Plan.PSCount)) {
         Top.Fail("Relays: not one for each relay of the plan");
         return Report;
@@ -254,8 +352,10 @@ TReportCheck CheckReport(const std::string& Path) {
                Format->AsString() != kReportFormat) {
         Check.Fault = "not a run report";
     } else if (Version == nullptr || Version->Kind() != TJson::jkNumber ||
-               Version->AsNumber() != kReportVersion) {
-        Check.Fault = "a run report of another version than " + std::to_string(kReportVersion);
+               (Version->AsNumber() != kReportVersion &&
+                Version->AsNumber() != kFirstReportVersion)) {
+        Check.Fault = "a run report of another version than " +
+                      std::to_string(kFirstReportVersion) + " or " + std::to_string(kReportVersion);
     } else if (Files == nullptr || Files->Kind() != TJson::jkArray || Files->Items().empty()) {
         Check.Fault = "a run report without its files";
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ReportHeading.h"
 #include "model/TestPlan.h"
 #include "platform/LocalClock.h"
 #include "run/record/RunRecord.h"
@@ -16,11 +17,20 @@
 namespace quillon {
 
 // How a run came to its end.
-enum TRunEnding : uint8_t { rnByTime, rnByOperator, rnByOperatorWhileHalted, rnAtHalt };
+enum TRunEnding : uint8_t {
+    rnByTime,
+    rnByOperator,
+    rnByOperatorWhileHalted,
+    rnAtHalt,
+    rnDiscarded
+};
 
 // "Ended by its overall time", "Ended by the operator", "Ended by the operator while halted",
-// "Ended by the program at its halt".
+// "Ended by the program at its halt", "Discarded after an interruption".
 const char* RunEndingText(TRunEnding Ending);
+// "time", "operator", "operator-halted", "halt", "discarded": the word a program reading the
+// JSON compares.
+const char* RunEndingWord(TRunEnding Ending);
 
 // One data file of the run as the report found it: its name beside the report, its size then
 // and the SHA-256 of those bytes. The day's files go on taking rows after the report, so a file
@@ -35,7 +45,16 @@ struct TReportedFile {
 // What the report of an ended run says: what was tested, how, and with what result.
 struct TRunReport {
     std::string Program;  // the program's name and version
-    std::string Devices;  // what the detection found, on one line
+    // The device library by what it is ("simulated bench (built in)" or its file's name) and
+    // what the detection found, on one line.
+    std::string Devices;
+    // Run on the built-in simulated bench: no unit was tested.
+    bool Simulated = false;
+    // The lab's name and the unit under test, free texts; empty when not given.
+    std::string Lab;
+    std::string Unit;
+    // The lab's logo for the PDF's first page, a PNG or SVG file's path.
+    std::string Logo;
     TTestPlan Plan;
     TLocalTime Started;
     TLocalTime Ended;
@@ -55,10 +74,11 @@ using TReportPdfWriter =
 double LowMargin(const TPData& Relay, const TReadingStats& Stats);
 double HighMargin(const TPData& Relay, const TReadingStats& Stats);
 
-// The report as JSON, with its format and version.
+// The report as JSON, with its format and version, its verdict first.
 TJson ReportJson(const TRunReport& Report);
 
-// The report as ReportJson writes it, for drawing its PDF again; Fault says why not.
+// The report as ReportJson writes it, or as the program's first report version did, for drawing
+// its PDF again; Fault says why not.
 TRunReport ReadReportJson(const TJson& Json, std::string& Fault);
 
 // A report's JSON holds a run's events with its facts: a few kilobytes, never near this.

@@ -66,6 +66,20 @@ void TRunTally::Restore(TTallyState State) {
     State_ = std::move(State);
     DeviceEvents_ =
         static_cast<size_t>(std::count_if(State_.Events.begin(), State_.Events.end(), DeviceEvent));
+    if (Interruption_) {
+        Keep(*Interruption_);
+        Interruption_.reset();
+    }
+}
+
+void TRunTally::Keep(const TRunEvent& Event) {
+    if (State_.Events.size() >= kMostTallyEvents ||
+        (DeviceEvent(Event) && DeviceEvents_ >= kMostTallyDeviceEvents)) {
+        ++State_.EventsLeftOut;
+        return;
+    }
+    DeviceEvents_ += DeviceEvent(Event) ? 1 : 0;
+    State_.Events.push_back(Event);
 }
 
 void TRunTally::Record(const TRunEvent& Event) {
@@ -73,23 +87,21 @@ void TRunTally::Record(const TRunEvent& Event) {
         case reStarted:
             State_ = TTallyState{};
             DeviceEvents_ = 0;
+            Interruption_.reset();
+            Keep(Event);
             break;
-        case reEndedByOperator:
-        case reEndedByTime:
-        case reEndedAtHalt:
+        case reInterrupted:
+            // Told outside the run, before the journal's tally comes back: kept for it.
+            Interruption_ = Event;
+            break;
+        case reInterruptedDiscarded:
+            Interruption_.reset();
             break;
         default:
             // Outside a run (a tare, a detection) nothing belongs to a run's story.
-            if (!Event.RunSecs) {
-                break;
+            if (Event.RunSecs) {
+                Keep(Event);
             }
-            if (State_.Events.size() >= kMostTallyEvents ||
-                (DeviceEvent(Event) && DeviceEvents_ >= kMostTallyDeviceEvents)) {
-                ++State_.EventsLeftOut;
-                break;
-            }
-            DeviceEvents_ += DeviceEvent(Event) ? 1 : 0;
-            State_.Events.push_back(Event);
             break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/TestPlan.h"
@@ -37,7 +38,8 @@ inline constexpr size_t kMostTallyDeviceEvents = 50;
 
 // What a run's tally has kept since its start: its relays' readings, for the whole run and
 // since its last log row, their switches and the plan's switches the relay board missed, and
-// its events between its start and its end, neither included.
+// its events from its start to its end, both included, with the interruption a run gone on with
+// came back from.
 struct TTallyState {
     TRelayStats Stats;
     TRelayStats Interval;
@@ -72,11 +74,15 @@ class TRunTally final : public TRunRecord {
     // Goes on from a tally the program's end interrupted, as its run does.
     void Restore(TTallyState State);
 
-    // A start begins the tally afresh; the run's other events are kept.
+    // A start begins the tally afresh; the run's other events are kept. An interruption, told
+    // before its run's tally is restored, joins the run's events with the restore.
     void Record(const TRunEvent& Event) override;
 
   private:
+    void Keep(const TRunEvent& Event);
+
     TTallyState State_;
+    std::optional<TRunEvent> Interruption_;
     size_t DeviceEvents_ = 0;  // device errors and recoveries among State_.Events
 };
 

@@ -184,7 +184,7 @@ TEST_F(RunDriverTest, AHaltEndsTheRunOnceTheRelaysAreOpenAndEndsWith2) {
     EXPECT_FALSE(Told("Ended by operator"));
     const std::optional<TJson> report = Report();
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->Find("HowEnded")->AsString(), "Ended by the program at its halt");
+    EXPECT_EQ(report->Find("HowEnded")->AsString(), "halt");
 }
 
 TEST_F(RunDriverTest, OnHaltWaitHoldsTheRunUntilAResumeRequest) {
@@ -281,7 +281,7 @@ TEST_F(RunDriverTest, ARelayBoardThatWillNotOpenIsToldAndTheNextStartFinishesThe
     EXPECT_TRUE(Told("Ended by operator"));
     const std::optional<TJson> report = Report();
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->Find("HowEnded")->AsString(), "Ended by the operator");
+    EXPECT_EQ(report->Find("HowEnded")->AsString(), "operator");
     EXPECT_FALSE(Journal()) << "the end is done: nothing is left to go on from";
 }
 

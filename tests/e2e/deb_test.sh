@@ -34,7 +34,10 @@ $(for size in 16 24 32 48 64 128 256; do echo "$theme/${size}x$size/apps/quillon
 $theme/scalable/apps/quillon6.svg
 ./usr/share/man/man1/quillon-run.1.gz
 ./usr/share/man/man1/quillon6.1.gz
-./usr/share/metainfo/com.morlan.quillon6.metainfo.xml"
+./usr/share/metainfo/com.morlan.quillon6.metainfo.xml
+./usr/share/quillon6/schema/plan.schema.json
+./usr/share/quillon6/schema/run-lines.schema.json
+./usr/share/quillon6/schema/run-report.schema.json"
 files="$(dpkg-deb -c "$deb" | awk '!/^d/ {print $NF}' | sort)"
 [[ "$files" == "$(sort <<<"$expected")" ]] ||
     e2e_fail "the package holds other files than expected: $(diff <(sort <<<"$expected") - <<<"$files")"

@@ -205,5 +205,35 @@ TEST(DetectDevicesTest, FailedCloseIsIgnored) {
     EXPECT_EQ(found.RelayOut, 0xFB);
 }
 
+// The report names the boards in use by their product IDs: a board passed over lends it neither.
+TEST(DetectDevicesTest, NamesTheBoardsInUseByProductId) {
+    const struct {
+        const char* name;
+        std::vector<TDevice> devices;
+        std::vector<TFailure> failures;
+        const char* boards;
+    } cases[] = {
+        {"none", {}, {}, "no relay board, no A/D board"},
+        {"both",
+         {{0, 0x8010, 0xF0}, {1, 0x8142, 0}},
+         {},
+         "relay board 0x8010 @ 0, A/D board 0x8142 @ 1"},
+        {"a later relay board that fails twice",
+         {{1, 0x8010, 0xFE}, {6, 0x8011, 0xFD}, {7, 0x8040, 0}},
+         {{dcReadAll, 2}, {dcReadAll, 3}},
+         "relay board 0x8010 @ 1, A/D board 0x8040 @ 7"},
+    };
+    for (const auto& c : cases) {
+        TFakeDeviceLibrary library;
+        for (const TDevice& device : c.devices) {
+            library.AddDevice(device.Index, device.Pid, device.ReadBack);
+        }
+        for (const TFailure& failure : c.failures) {
+            library.FailCall(failure.Call, failure.Nth, 4);
+        }
+        EXPECT_EQ(DetectDevices(library, 255).Boards, c.boards) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace quillon

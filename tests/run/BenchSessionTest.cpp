@@ -254,7 +254,9 @@ TEST_F(BenchSessionTest, TheReportOfARunAgreesWithItsStatsAndEventsFiles) {
     std::string error;
     const std::optional<TJson> report = TJson::Parse(testkit::ReadWholeFile(reportPath), error);
     ASSERT_TRUE(report) << error;
-    EXPECT_EQ(report->Find("HowEnded")->AsString(), "Ended by its overall time");
+    EXPECT_EQ(report->Find("HowEnded")->AsString(), "time");
+    EXPECT_EQ(report->Find("HowEndedText")->AsString(), "Ended by its overall time");
+    EXPECT_EQ(report->Find("Verdict")->AsString(), "FAIL") << "halted once, resumed from";
     EXPECT_EQ(report->Find("Cycles")->AsNumber(), Session->Run().CyclesDone);
 
     // Every log interval's readings, summed over the statistics file's rows; the last row's
@@ -282,19 +284,19 @@ TEST_F(BenchSessionTest, TheReportOfARunAgreesWithItsStatsAndEventsFiles) {
     EXPECT_NEAR(relays[1].Find("LowMargin")->AsNumber(), -0.4, 1e-9);
     EXPECT_NEAR(relays[1].Find("HighMargin")->AsNumber(), 0.08, 1e-9);
 
-    // The events between the start and the end, as the events file has them; the report's
-    // own row comes after it.
+    // The events from the start to the end, as the events file has them; the report's own row
+    // comes after it.
     const std::vector<std::string> told = Told();
     ASSERT_GE(told.size(), 3u);
     EXPECT_EQ(told.back(), "Report written||" + reportPath);
-    std::vector<std::string> between(told.begin() + 1, told.end() - 2);
+    std::vector<std::string> between(told.begin(), told.end() - 1);
     std::vector<std::string> reported;
     for (const TJson& event : report->Find("Events")->Items()) {
         reported.push_back(event.Find("Event")->AsString() + "|" + event.Find("Relay")->AsString() +
                            "|" + event.Find("Detail")->AsString());
     }
     EXPECT_EQ(reported, between);
-    EXPECT_EQ(reported.at(0), "Halted|PS2|PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V");
+    EXPECT_EQ(reported.at(1), "Halted|PS2|PS2, expected 5V, got 4.5V, limits 4.9V to 5.1V");
 
     std::vector<std::string> names;
     for (const TJson& file : report->Find("Files")->Items()) {

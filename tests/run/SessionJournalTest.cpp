@@ -205,12 +205,23 @@ TEST_F(BenchSessionTest, TheProgramsEndLeavesTheJournalOfTheRunItInterrupts) {
     Make();
     Session->DiscardInterrupted(*read->Journal);
     ASSERT_TRUE(Session->WaitWritten(10s));
+    Soon.RunAll();
+    ASSERT_TRUE(Session->WaitWritten(10s));
     EXPECT_FALSE(ReadJournalFile(JournalPath, 8));
-    // The new session's rows begin the day's next file.
-    const std::vector<std::string> fields =
-        testkit::SplitCsv(testkit::Lines(Folder / "Events 2024.03.14_1.csv").back());
+    // The new session's rows begin the day's next file; the run let go has its report.
+    const std::vector<std::string> lines = testkit::Lines(Folder / "Events 2024.03.14_1.csv");
+    ASSERT_GE(lines.size(), 2u);
+    const std::vector<std::string> fields = testkit::SplitCsv(lines[lines.size() - 2]);
     EXPECT_EQ(fields.at(4), "Interrupted run discarded");
     EXPECT_EQ(fields.at(6), InterruptedRunText(*read->Journal));
+    EXPECT_EQ(testkit::SplitCsv(lines.back()).at(4), "Report written");
+    std::string fault;
+    const TRunReport report = ReadReportFile(Folder / "Report 2024.03.14 09.05.07.json", fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(report.Ending, rnDiscarded);
+    ASSERT_FALSE(report.Tally.Events.empty());
+    EXPECT_EQ(report.Tally.Events.front().Kind, reStarted);
+    EXPECT_EQ(report.Tally.Events.back().Kind, reInterruptedDiscarded);
 }
 
 // A file the run's rows go into is named in the journal before its first row is written, so a
@@ -289,7 +300,7 @@ TEST_F(BenchSessionTest, AFlakyBoardsEventsStayBoundedInTheJournal) {
     }
     EXPECT_LT(journalBytes(), early + 200) << "the journal rewritten at every update stays small";
     const TTallyState& tally = Session->Tally();
-    EXPECT_LE(tally.Events.size(), kMostTallyDeviceEvents);
+    EXPECT_LE(tally.Events.size(), kMostTallyDeviceEvents + 1) << "with the run's start";
     EXPECT_GT(tally.EventsLeftOut, 1000);
     const std::string kept = testkit::ReadWholeFile(JournalEventsPath(JournalPath));
     EXPECT_EQ(static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n')), tally.Events.size())

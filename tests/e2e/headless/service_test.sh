@@ -53,6 +53,6 @@ grep -q 'Ended by time' "$E2E_DIR/out2" || e2e_fail "the run did not end by time
     e2e_fail "the run's plan is not stored again: its cycle is $(jq -r .Cycle stored.json)"
 report=(Report\ *.json)
 [[ "${#report[@]}" == 1 && -f "${report[0]}" ]] || e2e_fail "not one report: $(ls)"
-jq -e '.HowEnded == "Ended by its overall time" and .PlanCarriedOut' "${report[0]}" >/dev/null ||
+jq -e '.HowEnded == "time" and .PlanCarriedOut' "${report[0]}" >/dev/null ||
     e2e_fail "the report says $(jq -c '{HowEnded, PlanCarriedOut}' "${report[0]}")"
 echo "service: 1 passed, 0 failed"

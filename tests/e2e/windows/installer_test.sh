@@ -63,6 +63,9 @@ platforms/qwindows.dll
 quillon-run.exe
 quillon6.exe
 quillon_simbench.dll
+schema/plan.schema.json
+schema/run-lines.schema.json
+schema/run-report.schema.json
 styles/qwindowsvistastyle.dll"
 installed="$(cd "$program_folder" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 expected="$(LC_ALL=C sort <<<"$expected")"

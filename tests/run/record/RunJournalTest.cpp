@@ -204,7 +204,7 @@ TEST(RunJournal, APlanOrRunTheChecksRejectIsNoJournal) {
         {[](TJson& j) { j.Set("State", "paused"); }, 8,
          "State is none of running, interrupted, ending and ended"},
         {[](TJson& j) { j.Set("Started", "yesterday"); }, 8,
-         "Started is not a time as yyyy-mm-dd hh:mm:ss"},
+         "Started is not a time as yyyy-mm-ddThh:mm:ss+hh:mm"},
         {[&](TJson& j) { relay(j, 1).Set("On", 0); }, 8,
          "Plan: the relays' times do not pass the plan check"},
         {[&](TJson& j) { relay(j, 0).Set("On", 0.5); }, 8, "Plan: PS1: On is not a whole number"},

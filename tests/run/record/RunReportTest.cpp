@@ -108,8 +108,8 @@ TEST_F(CheckReportTest, ATextThatIsNoReportIsRefused) {
         const char* fault;
     } cases[] = {
         {"{\"Format\": \"Quillon 6 plan\", \"Version\": 1}", "not a run report"},
-        {"{\"Format\": \"Quillon 6 run report\", \"Version\": 2, \"Files\": []}",
-         "a run report of another version than 1"},
+        {"{\"Format\": \"Quillon 6 run report\", \"Version\": 3, \"Files\": []}",
+         "a run report of another version than 1 or 2"},
         {"{\"Format\": \"Quillon 6 run report\", \"Version\": 1, \"Files\": []}",
          "a run report without its files"},
     };
@@ -152,8 +152,12 @@ TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
     report.Plan.PSMAX = 8;
     report.Plan.ApplyRelayCount(2);
     report.Plan.CustomerStr = "ACME";
+    report.Lab = "Bench lab";
+    report.Unit = "PSU-7 serial 0042";
+    report.Simulated = true;
+    // A start from an older journal knows no offset: the end's is the run's.
     report.Started = {2026, 12, 14, 6, 0, 0, 0};
-    report.Ended = {2026, 12, 18, 10, 0, 1, 0};
+    report.Ended = {2026, 12, 18, 10, 0, 1, 0, 60};
     report.RunSecs = 360001.25;
     report.CyclesDone = 36000;
     report.Ending = rnByOperatorWhileHalted;
@@ -170,11 +174,18 @@ TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
     EXPECT_EQ(fault, "");
     EXPECT_EQ(ReportJson(back).Text(), ReportJson(report).Text());
     EXPECT_NEAR(back.Tally.Stats[1].StdDev(), report.Tally.Stats[1].StdDev(), 1e-12);
+    const TJson json = ReportJson(report);
+    EXPECT_EQ(json.Find("Started")->AsString(), "2026-12-14T06:00:00+01:00");
+    EXPECT_EQ(json.Find("Events")->Items()[0].Find("Time")->AsString(),
+              "2026-12-15T01:02:03+01:00");
+    EXPECT_EQ(json.Find("Plan")->Find("Cycle")->AsString(), "0:15:00")
+        << "the plan in the plan file's form";
+    EXPECT_EQ(json.Find("RunSecs")->AsNumber(), 360001) << "whole seconds, as the events'";
 
     TJson other = ReportJson(report);
-    other.Set("Version", 2);
+    other.Set("Version", 3);
     ReadReportJson(other, fault);
-    EXPECT_EQ(fault, "not a Quillon 6 run report of version 1");
+    EXPECT_EQ(fault, "not a Quillon 6 run report of version 1 or 2");
 }
 
 // A report's JSON may come from anywhere: each value out of the range the program keeps it in
@@ -217,8 +228,8 @@ TEST(ReportJsonTest, HostileValuesAreAFaultOfTheReport) {
         {top, "Version", -1e300, "Version is not a whole number"},
         {event, "RunSecs", 1e12, "event: RunSecs is not a whole number"},
         {event, "Cycles", -1e300, "event: Cycles is not a whole number"},
-        {plan, "RepeatCycleSecs", 1e300, "Plan: RepeatCycleSecs is not a whole number"},
-        {plan, "PSCount", -3e9, "Plan: PSCount is not a whole number"},
+        {plan, "LogEvery", 1e300, "Plan: LogEvery is not a whole number"},
+        {plan, "Cycle", 20, "Plan: Cycle is not a text"},
         {planRelay, "On", 3e9, "Plan: PS1: On is not a whole number"},
     };
     for (const auto& c : cases) {
@@ -232,6 +243,38 @@ TEST(ReportJsonTest, HostileValuesAreAFaultOfTheReport) {
     EXPECT_EQ(ReportJson(ReadReportJson(ReportJson(report), fault)).Text(),
               ReportJson(report).Text());
     EXPECT_EQ(fault, "");
+}
+
+// A report of the program's first report version still reads, for its PDF and its check: its
+// times without an offset, its plan by the settings' names, its end in words.
+TEST(ReportJsonTest, AFirstVersionReportStillReads) {
+    const std::string v1 = R"({"Format": "Quillon 6 run report", "Version": 1,
+        "Program": "Vandrel Quillon 6 6.0", "Devices": "Detected: Relays @ 0, A/D @ 1",
+        "Customer": "ACME", "Reference": "R1",
+        "Plan": {"RepeatCycleSecs": 20, "CountdownTotalSecs": 60, "LogDivisor": 1, "PSCount": 1,
+                 "CustomerStr": "ACME", "RefNumStr": "R1",
+                 "Relays": [{"On": 0, "Off": 10, "TarV": 5, "TolV": 0.1}]},
+        "Started": "2026-12-15 01:00:00", "Ended": "2026-12-15 01:01:00", "RunTime": "0:01:00",
+        "RunSecs": 60.25, "Cycles": 3, "HowEnded": "Ended by the operator while halted",
+        "PlanCarriedOut": true, "MissedSwitches": 0,
+        "Relays": [{"Name": "PS1", "TarV": 5, "TolV": 0.1, "Readings": 2, "Min": 4.9,
+                    "Max": 5.2, "Mean": 5.05, "StdDev": 0.15, "LowMargin": 0, "HighMargin": -0.1,
+                    "Switches": 6}],
+        "Events": [{"Time": "2026-12-15 01:00:30", "RunSecs": 30, "RunTime": "0:00:30",
+                    "Cycles": 1, "Event": "Halted", "Relay": "PS1", "Detail": "x"}],
+        "EventsLeftOut": 0, "Files": []})";
+    std::string fault;
+    const std::optional<TJson> json = TJson::Parse(v1, fault);
+    ASSERT_TRUE(json) << fault;
+    const TRunReport report = ReadReportJson(*json, fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(report.Ending, rnByOperatorWhileHalted);
+    EXPECT_EQ(report.Plan.Plan[0].Off, 10);
+    EXPECT_EQ(report.Plan.CustomerStr, "ACME");
+    EXPECT_EQ(report.Started.Minute, 0);
+    EXPECT_FALSE(report.Started.UtcOffsetMinutes);
+    ASSERT_EQ(report.Tally.Events.size(), 1u);
+    EXPECT_EQ(report.Tally.Events[0].Kind, reHalted);
 }
 
 // Verify reads the sizes on its own: one beyond a double's whole numbers is no size.

@@ -84,8 +84,37 @@ TEST(RunTallyTest, CountsEachRelaysSwitchesAndKeepsTheRunsEvents) {
     tally.Record(TRunEvent{{}, 3, 0, reHalted, "PS2", "PS2, expected 5V, got 4.5V"});
     tally.Record(TRunEvent{{}, std::nullopt, 0, reTare, "", "outside a run"});
     tally.Record(TRunEvent{{}, 9, 0, reEndedByTime, "", ""});
-    ASSERT_EQ(tally.State().Events.size(), 1u);
-    EXPECT_EQ(tally.State().Events[0].Kind, reHalted);
+    std::vector<TRunEventKind> kinds;
+    for (const TRunEvent& event : tally.State().Events) {
+        kinds.push_back(event.Kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<TRunEventKind>{reStarted, reHalted, reEndedByTime}));
+}
+
+// The interruption is told outside the run, before the journal's tally is restored: it is kept
+// among the run's events all the same, after those the journal brought back; a discard drops it.
+TEST(RunTallyTest, AnInterruptionJoinsTheEventsOfTheRunGoneOnWith) {
+    TTallyState journal;
+    journal.Events.push_back(TRunEvent{{}, 0, 0, reStarted, "", ""});
+    const TRunEvent interrupted{{}, std::nullopt, 0, reInterrupted, "", "down for 0:05:00"};
+    for (const bool discarded : {false, true}) {
+        TRunTally tally;
+        tally.Record(interrupted);
+        if (discarded) {
+            tally.Record(TRunEvent{{}, std::nullopt, 0, reInterruptedDiscarded, "", ""});
+        }
+        tally.Restore(journal);
+        tally.Record(TRunEvent{{}, 5, 0, reResumedAfterInterruption, "", ""});
+        std::vector<TRunEventKind> kinds;
+        for (const TRunEvent& event : tally.State().Events) {
+            kinds.push_back(event.Kind);
+        }
+        const std::vector<TRunEventKind> expected =
+            discarded
+                ? std::vector<TRunEventKind>{reStarted, reResumedAfterInterruption}
+                : std::vector<TRunEventKind>{reStarted, reInterrupted, reResumedAfterInterruption};
+        EXPECT_EQ(kinds, expected) << discarded;
+    }
 }
 
 }  // namespace
