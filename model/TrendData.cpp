@@ -51,6 +51,19 @@ void TTrendData::Add(double Secs, const std::array<double, kRelayCount>& Values,
     Recent_.Add(Secs, Shown.data(), Kept);
 }
 
+void TTrendData::Add(double Secs, const std::array<TTrendSummary, kRelayCount>& Summaries) {
+    Secs = std::max(Secs, LastSecs_);
+    LastSecs_ = Secs;
+    EndSecs_ = std::max(EndSecs_, Secs);
+    ++Revision_;
+    const auto Second = static_cast<int64_t>(std::floor(Secs));
+    for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
+        if (Summaries[Lane].Count != 0) {
+            Pyramids_[static_cast<size_t>(Lane)].Add(Second, Summaries[Lane]);
+        }
+    }
+}
+
 void TTrendData::Mark(double Secs, TTrendMarkKind Kind, std::string Text) {
     if (Kind == tmDeviceError) {
         if (DeviceErrorMarks_ == kMostDeviceErrorMarks) {
