@@ -6,8 +6,11 @@
 #include <QPdfWriter>
 #include <QTextOption>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "app/ReportPlot.h"
 #include "run/record/EventDetails.h"
 #include "run/record/RunJson.h"
 #include "support/ScanBitmaps.h"
@@ -96,6 +99,13 @@ class TPageWriter {
         Painter_.setFont(Font(kTextPoints, false));
     }
 
+    // Height points across the width, drawn by Draw into the box it is given.
+    void Block(double Height, const std::function<void(QPainter&, const QRectF&)>& Draw) {
+        Room(Height);
+        Draw(Painter_, QRectF(0, Y_, Width_, Height));
+        Y_ += Height;
+    }
+
     // A picture across the width, as tall as its shape makes it.
     void Picture(const QImage& Image) {
         const double Height = Width_ * Image.height() / std::max(Image.width(), 1);
@@ -141,7 +151,7 @@ QImage DiagramPicture(const TTestPlan& Plan) {
         GetDiagramMetrics(kDiagramWidth, Height, Shown.PSCount, Shown.ViewSpanSecs);
     TScanBitmap Bitmap;
     Bitmap.SetSize(Metrics.Width, Metrics.Height);
-    DrawDiagram(Bitmap, Metrics, Shown, false, 0);
+    DrawDiagram(Bitmap, Metrics, Shown, false, 0, kPaperDiagramPalette);
     return Bitmap.Image().copy();
 }
 
@@ -180,6 +190,18 @@ void DrawRun(TPageWriter& Page, const TRunReport& Report) {
                  PlanShares);
     }
     Page.Picture(DiagramPicture(Plan));
+}
+
+void DrawPlots(TPageWriter& Page, const TRunReport& Report, const std::string& Folder) {
+    Page.Heading("Voltage");
+    const TReportPlots Plots(Report, Folder);
+    for (int32_t i = 0; i < Plots.Count(); ++i) {
+        Page.Block(TReportPlots::Height(),
+                   [&](QPainter& Painter, const QRectF& Box) { Plots.Draw(Painter, Box, i); });
+    }
+    for (const std::string& Line : Plots.Notes()) {
+        Page.Row({Line}, {1.0});
+    }
 }
 
 void DrawResults(TPageWriter& Page, const TRunReport& Report) {
@@ -251,6 +273,7 @@ std::string WriteReportPdf(const TRunReport& Report, const std::string& Path) {
     }
     TPageWriter Page(Writer, Painter);
     DrawRun(Page, Report);
+    DrawPlots(Page, Report, std::filesystem::path(Path).parent_path().string());
     DrawResults(Page, Report);
     DrawEvents(Page, Report);
     DrawFiles(Page, Report);
