@@ -51,15 +51,29 @@ void TTrendData::Add(double Secs, const std::array<double, kRelayCount>& Values,
     Recent_.Add(Secs, Shown.data(), Kept);
 }
 
-void TTrendData::Add(double Secs, const std::array<TTrendSummary, kRelayCount>& Summaries) {
-    Secs = std::max(Secs, LastSecs_);
-    LastSecs_ = Secs;
-    EndSecs_ = std::max(EndSecs_, Secs);
+void TTrendData::Add(double FromSecs, double ToSecs,
+                     const std::array<TTrendSummary, kRelayCount>& Summaries) {
+    FromSecs = std::max(FromSecs, LastSecs_);
+    ToSecs = std::max(ToSecs, FromSecs);
+    LastSecs_ = ToSecs;
+    EndSecs_ = std::max(EndSecs_, ToSecs);
     ++Revision_;
-    const auto Second = static_cast<int64_t>(std::floor(Secs));
+    const auto First = static_cast<int64_t>(std::floor(FromSecs));
+    const int64_t Seconds = std::max<int64_t>(static_cast<int64_t>(std::ceil(ToSecs)) - First, 1);
     for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
-        if (Summaries[Lane].Count != 0) {
-            Pyramids_[static_cast<size_t>(Lane)].Add(Second, Summaries[Lane]);
+        const TTrendSummary& S = Summaries[Lane];
+        if (S.Count == 0) {
+            continue;
+        }
+        const double Mean = S.Mean();
+        for (int64_t k = 0; k < Seconds; ++k) {
+            // The count shared out whole, the first seconds taking what does not divide.
+            const auto Share =
+                static_cast<uint32_t>(S.Count / Seconds + (k < S.Count % Seconds ? 1 : 0));
+            if (Share != 0) {
+                Pyramids_[static_cast<size_t>(Lane)].Add(
+                    First + k, TTrendSummary{S.Min, S.Max, Mean * Share, Share});
+            }
         }
     }
 }

@@ -139,10 +139,9 @@ void ReadFile(const TRunReport& Report, const std::string& Folder, const TReport
     }
     const int64_t DayStart = Moment(*Day);
     for (const TStatsFileRow& Row : RunRows(Report, *Day, Read.Rows)) {
-        // A row tells of the interval since the one before: drawn in its middle, so the last
-        // row, at the run's end, stays within the plot.
+        // A row tells of the interval since the one before.
         const double Secs = Row.RunSecs + OffsetAt(Offsets, DayStart + Row.ClockSecs);
-        Trend.Data.Add((std::min(RowSecs, Secs) + Secs) / 2, Row.Relays);
+        Trend.Data.Add(std::min(RowSecs, Secs), Secs, Row.Relays);
         RowSecs = Secs;
         ++Trend.Rows;
     }

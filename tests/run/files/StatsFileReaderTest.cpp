@@ -192,10 +192,14 @@ TEST(StatsTrendTest, AResetMovesTheRowsAfterItOnAndTheMarksWithThem) {
     EXPECT_EQ(Trend.Data.Marks()[1].Kind, tmReset);
     EXPECT_EQ(Trend.Data.Marks()[2].Secs, 1500);
     EXPECT_EQ(Trend.EndSecs, 900 + 3600) << "the run time at its end, after the Reset's 900 s";
-    std::array<TTrendSummary, 3> Thirds;
-    Trend.Data.Columns(0, 0, 600, Thirds);
-    for (const TTrendSummary& Third : Thirds) {
-        EXPECT_EQ(Third.Count, 600u) << "a row in each, drawn in the middle of its interval";
+    std::vector<TTrendSummary> Seconds(1800);
+    Trend.Data.Columns(0, 0, 1, Seconds);
+    for (size_t Third = 0; Third < 3; ++Third) {
+        uint32_t Count = 0;
+        for (size_t s = 600 * Third; s < 600 * (Third + 1); ++s) {
+            Count += Seconds[s].Count;
+        }
+        EXPECT_EQ(Count, 600u) << "a row's interval in each: " << Third;
     }
 }
 
