@@ -66,10 +66,11 @@ void TTrendData::Add(double FromSecs, double ToSecs,
             continue;
         }
         const double Mean = S.Mean();
+        // The count shared out whole and evenly: a few readings in a long interval stand apart
+        // across it rather than all at its start.
+        const auto Upto = [&S, Seconds](int64_t k) { return S.Count * k / Seconds; };
         for (int64_t k = 0; k < Seconds; ++k) {
-            // The count shared out whole, the first seconds taking what does not divide.
-            const auto Share =
-                static_cast<uint32_t>(S.Count / Seconds + (k < S.Count % Seconds ? 1 : 0));
+            const auto Share = static_cast<uint32_t>(Upto(k + 1) - Upto(k));
             if (Share != 0) {
                 Pyramids_[static_cast<size_t>(Lane)].Add(
                     First + k, TTrendSummary{S.Min, S.Max, Mean * Share, Share});

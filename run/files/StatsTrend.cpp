@@ -185,6 +185,21 @@ TStatsTrend ReadStatsTrend(const TRunReport& Report, const std::string& Folder) 
         }
     }
     Trend.EndSecs = std::max(RowSecs, Report.RunSecs + (Offsets.empty() ? 0 : Offsets.back().Secs));
+    // The readings since the last row, which no row holds as the run ended first: a halt's
+    // that ended it above all. The tally hands them on; a report read back from its JSON has
+    // none.
+    std::array<TTrendSummary, kRelayCount> Last{};
+    for (int32_t i = 0; i < Trend.Data.LaneCount(); ++i) {
+        const TReadingStats& S = Report.Tally.Interval[i];
+        if (S.Count > 0) {
+            Last[i] = TTrendSummary{S.Min, S.Max, S.Mean * static_cast<double>(S.Count),
+                                    static_cast<uint32_t>(S.Count)};
+        }
+    }
+    if (std::any_of(Last.begin(), Last.end(), [](const TTrendSummary& S) { return S.Count > 0; })) {
+        Trend.Data.Add(RowSecs, Trend.EndSecs, Last);
+        ++Trend.Rows;
+    }
     for (const TRunEvent& Event : Report.Tally.Events) {
         const std::optional<TTrendMarkKind> Kind = MarkKind(Event.Kind);
         if (Kind && Event.RunSecs) {

@@ -17,7 +17,8 @@ struct TStatsTrend {
     // its run time, and the halts, pauses, resumes, resets, device errors and interruptions of
     // the report's events as marks. Time goes on over a Reset, as the trend window's does.
     TTrendData Data;
-    int64_t Rows = 0;  // the run's rows read
+    // The run's rows read, and its readings since the last row when its tally holds any.
+    int64_t Rows = 0;
     // The run's end in the trend's time: its run time and the time each Reset set back.
     double EndSecs = 0;
     // What could not be read or vouched for, a line each: "Stats 2027.01.02.csv: missing".
@@ -35,8 +36,9 @@ std::vector<TStatsFileRow> RunRows(const TRunReport& Report, const TLocalTime& D
                                    const std::vector<TStatsFileRow>& Rows);
 
 // Reads the statistics files the report names, beside it in Folder, each as far as the report
-// says it went (its first Bytes, checked by their SHA-256), into the run's trend. A file that is
-// missing, cut short or changed gives what it still holds, and says so.
+// says it went (its first Bytes, checked by their SHA-256), into the run's trend, and the
+// tally's readings since the last row after them. A file that is missing, cut short or changed
+// gives what it still holds, and says so.
 TStatsTrend ReadStatsTrend(const TRunReport& Report, const std::string& Folder);
 
 }  // namespace quillon

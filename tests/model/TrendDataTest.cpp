@@ -197,12 +197,15 @@ TEST(TrendDataTest, IntervalSummariesFillTheirSecondsWithTheirExtremesMeansAndCo
         EXPECT_EQ(Count, 603u * kRows);
     }
     const std::vector<TTrendSummary> Zoomed = Read(Data, kSpikeRow * 10 - 12, 1, 14);
+    uint32_t SpikeCount = 0;
     for (int32_t s = 0; s < 14; ++s) {
         const bool InSpike = s >= 2 && s < 12;
         EXPECT_EQ(Zoomed[s].Max > 5.2, InSpike) << s;
-        // 603 over ten seconds: the first three of each take 61.
-        EXPECT_EQ(Zoomed[s].Count, (s + 8) % 10 < 3 ? 61u : 60u) << s;
+        EXPECT_GE(Zoomed[s].Count, 60u) << "603 over ten seconds, evenly: " << s;
+        EXPECT_LE(Zoomed[s].Count, 61u) << s;
+        SpikeCount += InSpike ? Zoomed[s].Count : 0;
     }
+    EXPECT_EQ(SpikeCount, 603u);
 }
 
 }  // namespace

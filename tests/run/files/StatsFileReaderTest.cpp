@@ -203,5 +203,28 @@ TEST(StatsTrendTest, AResetMovesTheRowsAfterItOnAndTheMarksWithThem) {
     }
 }
 
+// A run that ends at a halt ends before its next row: the readings since the last row, the
+// halt's among them, come from the tally, drawn from that row to the run's end.
+TEST(StatsTrendTest, TheReadingsSinceTheLastRowComeFromTheTally) {
+    TReportedRun Run;
+    const std::string Text = kHeaderLine + Row(9, 30, 1800);
+    Run.File("Stats 2027.01.02.csv", Text, Text.size());
+    Run.Report.RunSecs = 1810;
+    Run.Report.Tally.Interval[0].Add(5.0);
+    Run.Report.Tally.Interval[0].Add(5.3);
+    const TStatsTrend Trend = ReadStatsTrend(Run.Report, Run.Folder.Path());
+    EXPECT_EQ(Trend.Rows, 2);
+    std::vector<TTrendSummary> Seconds(1820);
+    Trend.Data.Columns(0, 0, 1, Seconds);
+    EXPECT_FLOAT_EQ(Seconds[1799].Max, 5.1) << "the row's, 600 readings spread from 0 s";
+    TTrendSummary Tail;
+    for (size_t s = 1800; s < Seconds.size(); ++s) {
+        Tail.Merge(Seconds[s]);
+        EXPECT_TRUE(s < 1810 || Seconds[s].Count == 0) << "none after the run's end: " << s;
+    }
+    EXPECT_EQ(Tail.Count, 2u);
+    EXPECT_FLOAT_EQ(Tail.Max, 5.3);
+}
+
 }  // namespace
 }  // namespace quillon
