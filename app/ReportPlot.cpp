@@ -168,6 +168,14 @@ std::vector<std::string> TReportPlots::Notes() const {
         "trace, its mean as the dark line, red outside the band. Lines across: halt (amber), "
         "pause or the program's end (blue), resume (green), reset (black), device error "
         "(orange).");
+    for (const TRunEvent& Event : Report_.Tally.Events) {
+        if (Event.Kind == reResumedAfterInterruption && Event.RunSecs) {
+            Notes.push_back("The program ended during the run and it went on at " +
+                            SecsToStr(*Event.RunSecs, sfFull) +
+                            " (the green line there): the plots hold its readings before and "
+                            "after, from the statistics rows.");
+        }
+    }
     for (const std::string& Line : Trend_.Missing) {
         Notes.push_back("Not plotted in full: " + Line + ".");
     }
