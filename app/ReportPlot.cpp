@@ -4,7 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <span>
+#include <vector>
 
 #include "support/TheseUtils.h"
 #include "ui/TrendGeometry.h"

@@ -1,7 +1,6 @@
 #include "run/files/StatsTrend.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
