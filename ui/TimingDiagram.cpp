@@ -58,7 +58,7 @@ TColor TraceColor(TColor colour, const TDiagramPalette& palette) {
     if (!palette.Paper) {
         return colour;
     }
-    const auto darker = [](uint8_t part) { return static_cast<TColor>(part * 7 / 10); };
+    const auto darker = [](uint8_t channel) { return static_cast<TColor>(channel * 7 / 10); };
     return darker(RedOf(colour)) | darker(GreenOf(colour)) << 8 | darker(BlueOf(colour)) << 16;
 }
 

@@ -24,7 +24,7 @@ QRgb Shade(TColor Color, int32_t Percent) {
 
 // Percent of Color, the rest white.
 QRgb Tint(TColor Color, int32_t Percent) {
-    const auto Mixed = [Percent](int32_t Part) { return 255 - (255 - Part) * Percent / 100; };
+    const auto Mixed = [Percent](int32_t Channel) { return 255 - (255 - Channel) * Percent / 100; };
     return qRgb(Mixed(RedOf(Color)), Mixed(GreenOf(Color)), Mixed(BlueOf(Color)));
 }
 
