@@ -11,9 +11,12 @@
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <vector>
 
+#include "app/ReportPlot.h"
 #include "platform/DataFiles.h"
 #include "run/record/EventDetails.h"
 #include "run/record/RunJson.h"
@@ -188,6 +191,16 @@ class TPageWriter {
         Painter_.setFont(Font(kTextPoints, false));
     }
 
+    // Height points across the width, drawn by Draw into the box it is given.
+    // The pass that counts the pages only keeps its room.
+    void Block(double Height, const std::function<void(QPainter&, const QRectF&)>& Draw) {
+        Room(Height);
+        if (Furniture_.Pages != 0) {
+            Draw(Painter_, QRectF(0, Y_, Width_, Height));
+        }
+        Y_ += Height;
+    }
+
     // A picture across the width, as tall as its shape makes it.
     void Picture(const QImage& Image) {
         const double Height = Width_ * Image.height() / std::max(Image.width(), 1);
@@ -275,7 +288,7 @@ QImage DiagramPicture(const TTestPlan& Plan) {
         GetDiagramMetrics(kDiagramWidth, Height, Shown.PSCount, Shown.ViewSpanSecs);
     TScanBitmap Bitmap;
     Bitmap.SetSize(Metrics.Width, Metrics.Height);
-    DrawDiagram(Bitmap, Metrics, Shown, false, 0);
+    DrawDiagram(Bitmap, Metrics, Shown, false, 0, kPaperDiagramPalette);
     return Bitmap.Image().copy();
 }
 
@@ -345,6 +358,17 @@ void DrawRun(TPageWriter& Page, const TRunReport& Report, const QImage& Logo) {
                  PlanShares);
     }
     Page.Picture(DiagramPicture(Plan));
+}
+
+void DrawPlots(TPageWriter& Page, const TReportPlots& Plots) {
+    Page.Heading("Voltage");
+    for (int32_t i = 0; i < Plots.Count(); ++i) {
+        Page.Block(TReportPlots::Height(),
+                   [&](QPainter& Painter, const QRectF& Box) { Plots.Draw(Painter, Box, i); });
+    }
+    for (const std::string& Line : Plots.Notes()) {
+        Page.Row({Line}, {1.0});
+    }
 }
 
 void DrawResults(TPageWriter& Page, const TRunReport& Report) {
@@ -471,12 +495,13 @@ QByteArray ReportXmp(const TRunReport& Report) {
 
 // Every page of the report; the number of pages drawn.
 int32_t DrawReport(QPdfWriter& Writer, QPainter& Painter, const TRunReport& Report,
-                   const QImage& Logo, int32_t Pages) {
+                   const TReportPlots& Plots, const QImage& Logo, int32_t Pages) {
     const std::string Header = "Customer " + Report.Plan.CustomerStr + "  ·  Reference " +
                                Report.Plan.RefNumStr + "  ·  Started " +
                                LocalTimeText(Report.Started);
     TPageWriter Page(Writer, Painter, {Header, Report.Simulated, Pages});
     DrawRun(Page, Report, Logo);
+    DrawPlots(Page, Plots);
     DrawResults(Page, Report);
     DrawEvents(Page, Report);
     DrawFiles(Page, Report);
@@ -500,6 +525,7 @@ void SetUp(QPdfWriter& Writer, const TRunReport& Report) {
 
 std::string WriteReportPdf(const TRunReport& Report, const std::string& Path) {
     const QImage Logo = LogoImage(Report.Logo);
+    const TReportPlots Plots(Report, std::filesystem::path(Path).parent_path().string());
     // "Page n of m" needs m before the first page is done: the pages are counted by drawing
     // them once aside.
     QBuffer Counted;
@@ -510,7 +536,7 @@ std::string WriteReportPdf(const TRunReport& Report, const std::string& Path) {
     if (!Painter.begin(&Counting)) {
         return "the PDF file cannot be made";
     }
-    const int32_t Pages = DrawReport(Counting, Painter, Report, Logo, 0);
+    const int32_t Pages = DrawReport(Counting, Painter, Report, Plots, Logo, 0);
     Painter.end();
 
     QPdfWriter Writer(Q(Path));
@@ -518,7 +544,7 @@ std::string WriteReportPdf(const TRunReport& Report, const std::string& Path) {
     if (!Painter.begin(&Writer)) {
         return "the PDF file cannot be made";
     }
-    DrawReport(Writer, Painter, Report, Logo, Pages);
+    DrawReport(Writer, Painter, Report, Plots, Logo, Pages);
     if (!Painter.end()) {
         return "the PDF file cannot be written";
     }

@@ -1,7 +1,7 @@
 // The run report at the end of a run of eight relays of 1, 10 and 100 hours, on the writer's
 // thread: the run's files hashed (a log and a statistics row every 10 s cycle, over as many
-// days' files as the run lasted, and 3 events an hour), the JSON written and the PDF drawn, in
-// a folder on the temp disk.
+// days' files as the run lasted, and 3 events an hour), the JSON written and the PDF drawn with
+// its plots read from the statistics files, in a folder on the temp disk.
 #include <benchmark/benchmark.h>
 
 #include "app/ReportPdf.h"
@@ -9,6 +9,7 @@
 #include "run/files/EventLog.h"
 #include "run/files/ReportFile.h"
 #include "run/files/StatsLog.h"
+#include "support/Sha256.h"
 #include "tests/common/ScratchFiles.h"
 
 namespace quillon {
@@ -123,9 +124,15 @@ BENCHMARK(BM_RunReport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// The PDF alone, its events (300 at 100 hours) on as many pages as they take.
+// The PDF alone, its events (300 at 100 hours) on as many pages as they take, and a plot per
+// relay from the statistics files.
 void BM_RunReportPdf(benchmark::State& State) {
     TLongRun Run(static_cast<int32_t>(State.range(0)));
+    for (const std::string& Path : Run.Stats->Used()) {
+        const std::optional<TFileDigest> Digest = FileDigest(Path);
+        Run.Report.Files.push_back({"Stats", std::filesystem::path(Path).filename().string(),
+                                    Digest ? Digest->Bytes : 0, Digest ? Digest->Sha256 : ""});
+    }
     for (auto _ : State) {
         if (const std::string Error = WriteReportPdf(Run.Report, Run.Folder / "report.pdf");
             !Error.empty()) {

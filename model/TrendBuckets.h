@@ -62,6 +62,18 @@ class TTrendPyramid {
         }
         Open.Summary.Add(Value);
     }
+    // Readings summed elsewhere (a log interval's), all counted in second Second, which is
+    // never earlier than the last one's.
+    void Add(int64_t Second, const TTrendSummary& Summary) {
+        TOpenBucket& Open = Open_[0];
+        if (Open.Index != Second) {
+            if (Open.Summary.Count != 0) {
+                Close(0);
+            }
+            Open.Index = Second;
+        }
+        Open.Summary.Merge(Summary);
+    }
 
     // Bucket Index of Level, empty when nothing was read in it.
     TTrendSummary Bucket(int32_t Level, int64_t Index) const;

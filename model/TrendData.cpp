@@ -51,6 +51,34 @@ void TTrendData::Add(double Secs, const std::array<double, kRelayCount>& Values,
     Recent_.Add(Secs, Shown.data(), Kept);
 }
 
+void TTrendData::Add(double FromSecs, double ToSecs,
+                     const std::array<TTrendSummary, kRelayCount>& Summaries) {
+    FromSecs = std::max(FromSecs, LastSecs_);
+    ToSecs = std::max(ToSecs, FromSecs);
+    LastSecs_ = ToSecs;
+    EndSecs_ = std::max(EndSecs_, ToSecs);
+    ++Revision_;
+    const auto First = static_cast<int64_t>(std::floor(FromSecs));
+    const int64_t Seconds = std::max<int64_t>(static_cast<int64_t>(std::ceil(ToSecs)) - First, 1);
+    for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
+        const TTrendSummary& S = Summaries[Lane];
+        if (S.Count == 0) {
+            continue;
+        }
+        const double Mean = S.Mean();
+        // The count shared out whole and evenly: a few readings in a long interval stand apart
+        // across it rather than all at its start.
+        const auto Upto = [&S, Seconds](int64_t k) { return S.Count * k / Seconds; };
+        for (int64_t k = 0; k < Seconds; ++k) {
+            const auto Share = static_cast<uint32_t>(Upto(k + 1) - Upto(k));
+            if (Share != 0) {
+                Pyramids_[static_cast<size_t>(Lane)].Add(
+                    First + k, TTrendSummary{S.Min, S.Max, Mean * Share, Share});
+            }
+        }
+    }
+}
+
 void TTrendData::Mark(double Secs, TTrendMarkKind Kind, std::string Text) {
     if (Kind == tmDeviceError) {
         if (DeviceErrorMarks_ == kMostDeviceErrorMarks) {

@@ -63,6 +63,12 @@ class TTrendData {
     // A tick's readings at Secs: lane i's is kept when bit i of Kept is set. Time never runs
     // back in the store: a tick earlier than the last counts at the last one's time.
     void Add(double Secs, const std::array<double, kRelayCount>& Values, uint32_t Kept);
+    // What each lane read from FromSecs to ToSecs, summed, as the statistics file keeps it; a
+    // lane whose summary counts 0 read nothing. Spread over the seconds between, each with the
+    // interval's extremes and mean and an even share of the count, so the interval is drawn as
+    // wide as it lasted. FromSecs is never before the last time kept; not kept tick by tick.
+    void Add(double FromSecs, double ToSecs,
+             const std::array<TTrendSummary, kRelayCount>& Summaries);
     void Mark(double Secs, TTrendMarkKind Kind, std::string Text);
 
     const std::vector<TTrendMark>& Marks() const { return Marks_; }

@@ -16,7 +16,7 @@ struct TLocalTime {
     int32_t Millisecond = 0;
     // Minutes ahead of UTC, as the system's clock told them; none for a time read back from a
     // file that did not keep them.
-    std::optional<int32_t> UtcOffsetMinutes;
+    std::optional<int32_t> UtcOffsetMinutes = std::nullopt;
 };
 
 class TLocalClock {

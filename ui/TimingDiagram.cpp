@@ -43,6 +43,25 @@ void GridPass(TCanvas& canvas, TColor colour, int32_t step, int32_t top, int32_t
     }
 }
 
+// A grid level's colour in the palette: on paper the window's greens as greys, the coarser the
+// darker.
+TColor GridColor(TColor colour, const TDiagramPalette& palette) {
+    if (!palette.Paper) {
+        return colour;
+    }
+    const int32_t grey = 255 - GreenOf(colour) * 6 / 10;
+    return static_cast<TColor>(grey * 0x010101);
+}
+
+// A relay's trace colour in the palette: on paper darkened, as a yellow on white is hard to see.
+TColor TraceColor(TColor colour, const TDiagramPalette& palette) {
+    if (!palette.Paper) {
+        return colour;
+    }
+    const auto darker = [](uint8_t channel) { return static_cast<TColor>(channel * 7 / 10); };
+    return darker(RedOf(colour)) | darker(GreenOf(colour)) << 8 | darker(BlueOf(colour)) << 16;
+}
+
 }  // namespace
 
 TColor BackgroundColor(const TTestPlan& plan) {
@@ -77,9 +96,10 @@ void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, 
 }
 
 void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
-                 bool runActive, float cycleSecs) {
+                 bool runActive, float cycleSecs, const TDiagramPalette& palette) {
     TCanvas& canvas = bitmap.Canvas();
-    canvas.SetBrushColor(BackgroundColor(plan));
+    canvas.SetBrushColor(plan.PlanState() == psInvalid ? palette.InvalidBackground
+                                                       : palette.Background);
     const int32_t width = std::min(m.Width, bitmap.Width());
     const int32_t height = std::min(m.Height, bitmap.Height());
     if (m.PixelsPerSec <= 0.0f || width <= 0 || height <= 0) {
@@ -101,7 +121,8 @@ void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan&
     // repeat it down, rather than walking each line down the whole picture.
     canvas.FillRect({0, 0, m.Width, 1});
     for (const TGridLevel& level : levels) {
-        GridPass(canvas, level.Color, level.Step, 0, 1, false, m.PixelsPerSec, span);
+        GridPass(canvas, GridColor(level.Color, palette), level.Step, 0, 1, false, m.PixelsPerSec,
+                 span);
     }
     drawTimeLine(0, 1);
     const uint32_t* topRow = bitmap.PixelPtr(0, 0);
@@ -113,13 +134,13 @@ void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan&
     // line; text paints only inside its own box, so redoing that order over the boxes' rows
     // gives the picture of drawing it all in order.
     canvas.SetBrushStyle(bsClear);
-    canvas.SetFontColor(clWhite);
+    canvas.SetFontColor(palette.Label);
     const int32_t labelTop = m.Height - canvas.TextHeight("0");
     bool coarser = false;
     for (const TGridLevel& level : levels) {
         if (level.Labels || coarser) {
-            GridPass(canvas, level.Color, level.Step, labelTop, m.Height, level.Labels,
-                     m.PixelsPerSec, span);
+            GridPass(canvas, GridColor(level.Color, palette), level.Step, labelTop, m.Height,
+                     level.Labels, m.PixelsPerSec, span);
             coarser = true;
         }
     }
@@ -132,7 +153,7 @@ void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan&
         const TPData& p = plan.Plan[i];
         const QString name = QString::fromStdString(p.Name);
         canvas.TextOut(2, (2 * RowLineY(m, i) - canvas.TextHeight(name)) / 2, name);
-        canvas.SetPenColor(p.Color);
+        canvas.SetPenColor(TraceColor(p.Color, palette));
         DrawTrace(canvas, scale, LowY(m, i), HighY(m, i), p.On, p.Off, plan.ViewCycles);
     }
 }

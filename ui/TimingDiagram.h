@@ -15,6 +15,18 @@ constexpr TColor kInvalidBackground = 0x000010;
 
 TColor BackgroundColor(const TTestPlan& plan);
 
+// The diagram's colours: the window's on black, or paper's on white for a printed report, where
+// the grid turns grey and the traces darker so that they print.
+struct TDiagramPalette {
+    TColor Background;  // of a valid plan
+    TColor InvalidBackground;
+    TColor Label;
+    bool Paper;
+};
+inline constexpr TDiagramPalette kScreenDiagramPalette{kValidBackground, kInvalidBackground,
+                                                       clWhite, false};
+inline constexpr TDiagramPalette kPaperDiagramPalette{clWhite, 0xE0E0FF, clBlack, true};
+
 // One level of the time grid.
 struct TGridLevel {
     int32_t Step = 0;
@@ -34,6 +46,7 @@ void DrawTimeGrid(TCanvas& canvas, TColor colour, int32_t step, int32_t height, 
 // grid, the current-time line while a run is active, then each relay's name and trace. With no
 // span to scale by (a span of 0 or less) only the background.
 void DrawDiagram(TScanBitmap& bitmap, const TDiagramMetrics& m, const TTestPlan& plan,
-                 bool runActive, float cycleSecs);
+                 bool runActive, float cycleSecs,
+                 const TDiagramPalette& palette = kScreenDiagramPalette);
 
 }  // namespace quillon

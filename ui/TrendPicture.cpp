@@ -16,11 +16,16 @@ namespace {
 // Labels of the time grid stand at least this far apart.
 constexpr double kGridLabelPixels = 90;
 constexpr int32_t kFlagHalfWidth = 5;
-constexpr QRgb kLabelColor = 0xffc0c0c0;
 
 QRgb Shade(TColor Color, int32_t Percent) {
     return qRgb(RedOf(Color) * Percent / 100, GreenOf(Color) * Percent / 100,
                 BlueOf(Color) * Percent / 100);
+}
+
+// Percent of Color, the rest white.
+QRgb Tint(TColor Color, int32_t Percent) {
+    const auto Mixed = [Percent](int32_t Channel) { return 255 - (255 - Channel) * Percent / 100; };
+    return qRgb(Mixed(RedOf(Color)), Mixed(GreenOf(Color)), Mixed(BlueOf(Color)));
 }
 
 // Num / Den (Den above 0) rounded half away from zero, as lround would, without its call.
@@ -94,6 +99,7 @@ struct TLaneDrawing {
     int32_t Width;
     const std::vector<int32_t>& GridXs;
     const std::vector<int32_t>& MarkXs;
+    const TTrendPalette& Palette;
 };
 
 // Where band b of Lane is drawn: columns X0 to X1 (not included), rows Y0 to Y1 (not included).
@@ -131,9 +137,9 @@ void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
             break;
         }
     }
-    P.Fill(0, D.Width, Box.Top, SkipFrom, kTrendBackground);
-    P.Fill(0, D.Width, SkipTo, End, kTrendBackground);
-    const QRgb Color = TrendBandColor(Lane.Color);
+    P.Fill(0, D.Width, Box.Top, SkipFrom, D.Palette.Background);
+    P.Fill(0, D.Width, SkipTo, End, D.Palette.Background);
+    const QRgb Color = TrendBandColor(Lane.Color, D.Palette);
     for (size_t b = 0; b < Lane.Bands.size(); ++b) {
         const TBandRect R = BandRect(Lane, b, D, Rows);
         P.Fill(R.X0, R.X1, R.Y0, R.Y1, Color);
@@ -142,7 +148,7 @@ void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
 
 // The min/max envelope of one column, red where it leaves the band.
 void DrawEnvelope(TPixels& P, int32_t X, const TTrendSummary& S, const TTrendBand* Band, QRgb Color,
-                  const TLaneRows& Rows) {
+                  QRgb OutOfBandColor, const TLaneRows& Rows) {
     const int32_t YHigh = Rows.Y(S.Max);
     const int32_t YLow = Rows.Y(S.Min);
     P.Column(X, YHigh, YLow, Color);
@@ -152,11 +158,11 @@ void DrawEnvelope(TPixels& P, int32_t X, const TTrendSummary& S, const TTrendBan
     // At least the extreme's own pixel is red, however near the band's edge it lies.
     if (OutOfBand(S.Max, *Band) && S.Max > Band->TarV) {
         const int32_t Edge = Rows.Y(Band->TarV + *Band->TolV);
-        P.Column(X, YHigh, std::max(YHigh, std::min(YLow, Edge - 1)), kTrendOutOfBand);
+        P.Column(X, YHigh, std::max(YHigh, std::min(YLow, Edge - 1)), OutOfBandColor);
     }
     if (OutOfBand(S.Min, *Band) && S.Min < Band->TarV) {
         const int32_t Edge = Rows.Y(Band->TarV - *Band->TolV);
-        P.Column(X, std::min(YLow, std::max(YHigh, Edge + 1)), YLow, kTrendOutOfBand);
+        P.Column(X, std::min(YLow, std::max(YHigh, Edge + 1)), YLow, OutOfBandColor);
     }
 }
 
@@ -181,14 +187,15 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
     DrawBackground(P, Lane, D, Rows, Box);
     const int32_t Bottom = Box.Top + Box.Height - 1;
     for (int32_t X : D.GridXs) {
-        P.Column(X, Box.Top, Bottom, kTrendGrid);
+        P.Column(X, Box.Top, Bottom, D.Palette.Grid);
     }
     for (size_t m = 0; m < D.MarkXs.size(); ++m) {
-        P.Column(D.MarkXs[m], Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind));
+        P.Column(D.MarkXs[m], Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind, D.Palette));
     }
 
-    const QRgb Envelope = TrendEnvelopeColor(Lane.Color);
-    const QRgb Mean = TrendMeanColor(Lane.Color);
+    const QRgb Envelope = TrendEnvelopeColor(Lane.Color, D.Palette);
+    const QRgb Mean = TrendMeanColor(Lane.Color, D.Palette);
+    const QRgb OutOfBandColor = D.Palette.OutOfBand;
     // A column joined to none either side, such as a halt's first reading after the relay
     // settled, is drawn as a dot: one pixel would go unseen.
     std::optional<TDot> Alone;
@@ -204,9 +211,9 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
             continue;
         }
         const TTrendBand* Band = BandAt(Lane.Bands, D.View.FromSecs + X * ColumnSecs);
-        DrawEnvelope(P, X, S, Band, Envelope, Rows);
+        DrawEnvelope(P, X, S, Band, Envelope, OutOfBandColor, Rows);
         const double M = S.Mean();
-        const QRgb Color = Band != nullptr && OutOfBand(M, *Band) ? kTrendOutOfBand : Mean;
+        const QRgb Color = Band != nullptr && OutOfBand(M, *Band) ? OutOfBandColor : Mean;
         const int32_t Y = Rows.Y(M);
         if (Previous >= 0 && (X - Previous - 1) * ColumnSecs < Spacing) {
             // Joined to the column before, each column of the way drawn once.
@@ -249,19 +256,34 @@ QString LaneLabel(const TTrendLane& Lane) {
 
 }  // namespace
 
-QRgb TrendBandColor(TColor Relay) {
-    return Shade(Relay, 30);
+QRgb TrendBandColor(TColor Relay, const TTrendPalette& Palette) {
+    return Palette.Paper ? Tint(Relay, 22) : Shade(Relay, 30);
 }
 
-QRgb TrendEnvelopeColor(TColor Relay) {
-    return Shade(Relay, 65);
+QRgb TrendEnvelopeColor(TColor Relay, const TTrendPalette& Palette) {
+    return Palette.Paper ? Tint(Relay, 55) : Shade(Relay, 65);
 }
 
-QRgb TrendMeanColor(TColor Relay) {
-    return Shade(Relay, 100);
+QRgb TrendMeanColor(TColor Relay, const TTrendPalette& Palette) {
+    return Shade(Relay, Palette.Paper ? 70 : 100);
 }
 
-QRgb TrendMarkColor(TTrendMarkKind Kind) {
+QRgb TrendMarkColor(TTrendMarkKind Kind, const TTrendPalette& Palette) {
+    if (Palette.Paper) {
+        // Darker, to stand out from white as the window's do from black.
+        switch (Kind) {
+            case tmHalt:
+                return 0xffc08000;
+            case tmPause:
+                return 0xff4040c0;
+            case tmResume:
+                return 0xff008000;
+            case tmReset:
+                return 0xff000000;
+            case tmDeviceError:
+                return 0xffc04000;
+        }
+    }
     switch (Kind) {
         case tmHalt:
             return 0xffffff00;
@@ -282,11 +304,12 @@ TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k) {
                    k);
 }
 
-void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown) {
+void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown,
+               const TTrendPalette& Palette) {
     const int32_t Width = Image.width();
     const int32_t Height = Image.height();
     if (Width <= 0 || Height <= 0 || !(View.SpanSecs > 0)) {
-        Image.fill(kTrendBackground);
+        Image.fill(Palette.Background);
         return;
     }
     std::vector<int32_t> Lanes;
@@ -309,21 +332,21 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     }
 
     TPixels P(Image);
-    const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs};
+    const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs, Palette};
     std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
     const auto Count = static_cast<int32_t>(Lanes.size());
     // Each lane draws its own background; the rows around them are filled here.
     int32_t FilledTo = 0;
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
-        P.Fill(0, Width, FilledTo, Box.Top, kTrendBackground);
+        P.Fill(0, Width, FilledTo, Box.Top, Palette.Background);
         DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns);
-        P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, kTrendLaneEdge);
+        P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, Palette.LaneEdge);
         FilledTo = Box.Top + Box.Height + 1;
     }
-    P.Fill(0, Width, FilledTo, Height, kTrendBackground);
+    P.Fill(0, Width, FilledTo, Height, Palette.Background);
     for (size_t m = 0; m < MarkXs.size(); ++m) {
-        const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind);
+        const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind, Palette);
         for (int32_t Row = 0; Row <= kFlagHalfWidth; ++Row) {
             const int32_t Reach = kFlagHalfWidth - Row;
             P.Fill(MarkXs[m] - Reach, MarkXs[m] + Reach + 1, Row + 1, Row + 2, Color);
@@ -334,7 +357,7 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     QFont Font = Painter.font();
     Font.setPixelSize(11);
     Painter.setFont(Font);
-    Painter.setPen(QColor::fromRgb(kLabelColor));
+    Painter.setPen(QColor::fromRgb(Palette.Label));
     const int32_t AxisTop = Height - kTrendAxisHeight;
     for (size_t g = 0; g < GridXs.size(); ++g) {
         Painter.drawText(QRect(GridXs[g] + 3, AxisTop, 200, kTrendAxisHeight),
@@ -344,12 +367,12 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
         const TTrendLane& Lane = Data.Lane(Lanes[static_cast<size_t>(k)]);
-        Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
+        Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color, Palette)));
         Painter.drawText(QRect(4, Box.Top + 1, Width - 8, 14), Qt::AlignLeft | Qt::AlignTop,
                          LaneLabel(Lane));
     }
     if (Count == 0) {
-        Painter.setPen(QColor::fromRgb(kLabelColor));
+        Painter.setPen(QColor::fromRgb(Palette.Label));
         Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignCenter,
                          QStringLiteral("No readings to show yet: a run's trend begins at its "
                                         "start."));

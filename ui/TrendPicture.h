@@ -15,10 +15,26 @@ inline constexpr QRgb kTrendBackground = 0xff000000;
 inline constexpr QRgb kTrendGrid = 0xff004000;
 inline constexpr QRgb kTrendLaneEdge = 0xff303030;
 inline constexpr QRgb kTrendOutOfBand = 0xffff0000;
-QRgb TrendBandColor(TColor Relay);
-QRgb TrendEnvelopeColor(TColor Relay);
-QRgb TrendMeanColor(TColor Relay);
-QRgb TrendMarkColor(TTrendMarkKind Kind);
+
+// The picture's colours: the window's on black, or paper's on white, where the relays' colours
+// are lightened for the band and envelope and darkened for the mean so that all of them print.
+struct TTrendPalette {
+    QRgb Background;
+    QRgb Grid;
+    QRgb LaneEdge;
+    QRgb OutOfBand;
+    QRgb Label;
+    bool Paper;
+};
+inline constexpr TTrendPalette kScreenTrendPalette{kTrendBackground, kTrendGrid, kTrendLaneEdge,
+                                                   kTrendOutOfBand,  0xffc0c0c0, false};
+inline constexpr TTrendPalette kPaperTrendPalette{0xffffffff, 0xffd8d8d8, 0xff808080,
+                                                  0xffff0000, 0xff202020, true};
+
+QRgb TrendBandColor(TColor Relay, const TTrendPalette& Palette = kScreenTrendPalette);
+QRgb TrendEnvelopeColor(TColor Relay, const TTrendPalette& Palette = kScreenTrendPalette);
+QRgb TrendMeanColor(TColor Relay, const TTrendPalette& Palette = kScreenTrendPalette);
+QRgb TrendMarkColor(TTrendMarkKind Kind, const TTrendPalette& Palette = kScreenTrendPalette);
 
 // Rows at the top where the marks show their flags, and at the bottom for the time labels.
 inline constexpr int32_t kTrendMarkStrip = 12;
@@ -32,6 +48,7 @@ TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k);
 // as a line, red where outside the band; the marks as lines across, with a flag at the top;
 // the time grid with its labels at the foot. Each pixel column is read once, however long the
 // run.
-void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown);
+void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, uint32_t Shown,
+               const TTrendPalette& Palette = kScreenTrendPalette);
 
 }  // namespace quillon

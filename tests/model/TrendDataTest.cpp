@@ -166,5 +166,47 @@ TEST(TrendDataTest, DeviceErrorMarksStopAtTheirLimitTheOthersGoOn) {
     EXPECT_EQ(Data.EndSecs(), 20000);
 }
 
+// A day of statistics rows, a log interval of 600 readings every 10 s, one of them up to 5.6 V:
+// read whole or zoomed in, each interval's extremes and mean fill its ten seconds, which share
+// its count.
+TEST(TrendDataTest, IntervalSummariesFillTheirSecondsWithTheirExtremesMeansAndCounts) {
+    constexpr int32_t kRows = 8640;
+    constexpr int32_t kSpikeRow = 5000;
+    TTrendData Data;
+    Data.Begin({TTrendLane{"PS1", 0xFFC000, {TTrendBand{0, 5, 0.1}}}}, false);
+    for (int32_t k = 1; k <= kRows; ++k) {
+        std::array<TTrendSummary, kRelayCount> Rows{};
+        Rows[0] = TTrendSummary{4.9, k == kSpikeRow ? 5.6 : 5.1, 5.01 * 603, 603};
+        Data.Add((k - 1) * 10.0, k * 10.0, Rows);
+    }
+    EXPECT_EQ(Data.EndSecs(), kRows * 10.0);
+    for (size_t Width : {100u, 1000u, 4320u}) {
+        SCOPED_TRACE(Width);
+        const std::vector<TTrendSummary> Columns =
+            Read(Data, 0, kRows * 10.0 / static_cast<double>(Width), Width);
+        uint64_t Count = 0;
+        size_t Spiked = 0;
+        for (const TTrendSummary& C : Columns) {
+            ASSERT_GT(C.Count, 0u) << "every column";
+            EXPECT_FLOAT_EQ(C.Min, 4.9);
+            EXPECT_NEAR(C.Mean(), 5.01, 1e-5);
+            Spiked += C.Max > 5.2 ? 1 : 0;
+            Count += C.Count;
+        }
+        EXPECT_EQ(Spiked, 1u);
+        EXPECT_EQ(Count, 603u * kRows);
+    }
+    const std::vector<TTrendSummary> Zoomed = Read(Data, kSpikeRow * 10 - 12, 1, 14);
+    uint32_t SpikeCount = 0;
+    for (int32_t s = 0; s < 14; ++s) {
+        const bool InSpike = s >= 2 && s < 12;
+        EXPECT_EQ(Zoomed[s].Max > 5.2, InSpike) << s;
+        EXPECT_GE(Zoomed[s].Count, 60u) << "603 over ten seconds, evenly: " << s;
+        EXPECT_LE(Zoomed[s].Count, 61u) << s;
+        SpikeCount += InSpike ? Zoomed[s].Count : 0;
+    }
+    EXPECT_EQ(SpikeCount, 603u);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "support/TheseUtils.h"
@@ -373,6 +374,33 @@ TEST(DrawDiagram, SamePictureAsDrawingInOrder) {
         DrawInOrder(inOrder, m, plan, c.Run, c.CycleSecs);
         EXPECT_EQ(fast.Image(), inOrder.Image())
             << c.Width << "x" << c.Height << " span " << c.Span << " run " << c.Run;
+    }
+}
+
+// Paper's diagram is the window's with each colour swapped for paper's: white for black, greys
+// for the grid's greens, the traces darker; the names' and labels' boxes apart.
+TEST_F(DiagramPicture, OnPaperEachOfTheWindowsColoursHasOneOfPapers) {
+    Draw(600, 250);
+    TScanBitmap Screen;
+    Screen.SetSize(M.Width, M.Height);
+    DrawDiagram(Screen, M, Plan, false, 0);
+    DrawDiagram(Bitmap, M, Plan, false, 0, kPaperDiagramPalette);
+    std::map<int32_t, std::set<int32_t>> Paper;
+    for (int32_t y = 0; y < M.Height - Bitmap.Canvas().TextHeight("0"); ++y) {
+        for (int32_t x = 40; x < M.Width; ++x) {
+            Paper[Screen.GetPixel(x, y)].insert(Bitmap.GetPixel(x, y));
+        }
+    }
+    const std::pair<int32_t, int32_t> Swaps[] = {
+        {Rgb(clBlack), Rgb(clWhite)},
+        {Rgb(0x008800), Rgb(0xAEAEAE)},  // the minutes' lines
+        {Rgb(0xFFC000), Rgb(0xB28600)},  // PS1's trace, sky blue
+    };
+    for (const auto& [Window, OnPaper] : Swaps) {
+        EXPECT_EQ(Paper.at(Window), std::set<int32_t>{OnPaper}) << std::hex << Window;
+    }
+    for (const auto& [Window, OnPaper] : Paper) {
+        EXPECT_EQ(OnPaper.size(), 1u) << std::hex << Window;
     }
 }
 

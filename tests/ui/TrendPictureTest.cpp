@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace quillon {
 namespace {
@@ -129,6 +131,39 @@ TEST_F(TrendPictureTest, WithoutAToleranceTheTargetIsALineAndNothingIsRed) {
             ASSERT_NE(At(X, Y), kTrendOutOfBand) << X << ", " << Y;
         }
     }
+}
+
+// Paper's picture is the window's with each colour swapped for paper's: every pixel of one
+// colour on screen has one colour on paper (the texts' rows apart, whose edges are blended).
+TEST_F(TrendPictureTest, OnPaperEachOfTheWindowsColoursHasOneOfPapers) {
+    Draw();
+    const QImage Screen = Image;
+    DrawTrend(Image, Data, TTrendView{0, 60}, 3, kPaperTrendPalette);
+    std::map<QRgb, std::set<QRgb>> Paper;
+    for (int32_t k = 0; k < 2; ++k) {
+        const TLaneBox Box = TrendLaneBox(kHeight, 2, k);
+        for (int32_t Y = Box.Top + 16; Y < Box.Top + Box.Height; ++Y) {
+            for (int32_t X = 0; X < kWidth; ++X) {
+                Paper[Screen.pixel(X, Y)].insert(At(X, Y));
+            }
+        }
+    }
+    const std::pair<QRgb, QRgb> Swaps[] = {
+        {kTrendBackground, 0xffffffff},
+        {TrendBandColor(kSkyBlue), TrendBandColor(kSkyBlue, kPaperTrendPalette)},
+        {TrendMeanColor(kMagenta), TrendMeanColor(kMagenta, kPaperTrendPalette)},
+        {kTrendOutOfBand, kPaperTrendPalette.OutOfBand},
+        {TrendMarkColor(tmHalt), TrendMarkColor(tmHalt, kPaperTrendPalette)},
+        {kTrendGrid, kPaperTrendPalette.Grid},
+    };
+    for (const auto& [Window, OnPaper] : Swaps) {
+        EXPECT_EQ(Paper.at(Window), std::set<QRgb>{OnPaper}) << std::hex << Window;
+    }
+    for (const auto& [Window, OnPaper] : Paper) {
+        EXPECT_EQ(OnPaper.size(), 1u) << std::hex << Window;
+    }
+    EXPECT_EQ(TrendBandColor(kSkyBlue, kPaperTrendPalette), qRgb(0xC7, 0xF2, 0xFF));
+    EXPECT_EQ(TrendMeanColor(kSkyBlue, kPaperTrendPalette), qRgb(0x00, 0x86, 0xB2));
 }
 
 }  // namespace
