@@ -122,9 +122,16 @@ TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& 
     }
     if (Judged && InView.Count > 0) {
         // Readings near the range's edge or beyond it, a halt's above all, are drawn at their
-        // value with room around them, not pressed into the lane's edge.
-        const double Room = (High - Low) / 12;
-        Take(InView.Min - Room, InView.Max + Room);
+        // value with room around them, not pressed into the lane's edge: the room is a share
+        // of all the lane shows, so a reading far out keeps clear of the edge too.
+        const double Near = (High - Low) / 12;
+        const double Room = (std::max(High, InView.Max) - std::min(Low, InView.Min)) / 12;
+        if (InView.Min - Near < Low) {
+            Low = InView.Min - Room;
+        }
+        if (InView.Max + Near > High) {
+            High = InView.Max + Room;
+        }
     }
     if (!Judged) {
         if (InView.Count > 0) {

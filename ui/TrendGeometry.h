@@ -58,8 +58,8 @@ struct TLaneRange {
 };
 // A lane's range: its bands with twice their tolerance either side, so the band fills the middle
 // third, widened to the readings in view that come near its edge or go beyond, with a twelfth of
-// it to spare; where a band has no tolerance, its targets and the readings in view with a tenth
-// more either side. Never narrower than 0.1 V.
+// the whole to spare; where a band has no tolerance, its targets and the readings in view with a
+// tenth more either side. Never narrower than 0.1 V.
 TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& InView);
 // The rows of a lane box for the values of a range, worked out once for all of a lane's pixel
 // columns: a redraw asks a few rows of each.

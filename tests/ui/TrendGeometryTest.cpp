@@ -82,7 +82,7 @@ TEST(TrendGeometryTest, LaneRangesAndRows) {
     const TCase Cases[] = {
         {"the band the middle third", {{0, 5, 0.1}}, InBand, 4.7, 5.3},
         {"a reading at the edge, room below it", {{0, 5, 0.1}}, Halt, 4.65, 5.3},
-        {"a reading far below", {{0, 5, 0.1}}, Dropout, 0.45, 5.3},
+        {"a reading far below", {{0, 5, 0.1}}, Dropout, 0.1, 5.3},
         {"two bands", {{0, 5, 0.1}, {60, 6, 0.2}}, {}, 4.7, 6.6},
         {"no tolerance: the readings", {{0, 12, std::nullopt}}, Readings, 11.41, 12.49},
         {"no tolerance: the target",
@@ -97,6 +97,23 @@ TEST(TrendGeometryTest, LaneRangesAndRows) {
         const TLaneRange Range = LaneRange(Case.Bands, Case.InView);
         EXPECT_NEAR(Range.Low, Case.Low, 1e-9) << Case.What;
         EXPECT_NEAR(Range.High, Case.High, 1e-9) << Case.What;
+    }
+
+    // A reading far outside its band is drawn at its value, clear of the lane's edges.
+    struct TExcursion {
+        const char* What;
+        double Reading;
+    };
+    const TExcursion Excursions[] = {{"a dropout to 0 V", 0}, {"a supply stuck at 12 V", 12}};
+    for (const TExcursion& Case : Excursions) {
+        TTrendSummary Readings = InBand;
+        Readings.Add(Case.Reading);
+        const TLaneRange Range = LaneRange({{0, 5, 0.1}}, Readings);
+        const TLaneBox Lane = LaneBox(12, 100, 1, 0);
+        const TLaneRows Rows(Range, Lane);
+        EXPECT_GE(Rows.Y(Case.Reading), Lane.Top + 3) << Case.What;
+        EXPECT_LE(Rows.Y(Case.Reading), Lane.Top + Lane.Height - 4) << Case.What;
+        EXPECT_LT(Rows.Y(5.1), Rows.Y(4.9)) << Case.What << ": the band keeps its rows";
     }
 
     const TLaneBox Box = LaneBox(12, 301, 3, 1);
