@@ -29,7 +29,7 @@ struct TTrendLane {
     std::vector<TTrendBand> Bands;
 };
 
-enum TTrendMarkKind : uint8_t { tmHalt, tmPause, tmResume, tmReset, tmDeviceError };
+enum TTrendMarkKind : uint8_t { tmHalt, tmPause, tmResume, tmReset, tmDeviceError, tmEnd };
 
 // A moment of the run; Text says what happened, as the events file does.
 struct TTrendMark {

@@ -57,6 +57,15 @@ void TRunTrend::Record(const TRunEvent& Event) {
         case reDeviceError:
             Data_.Mark(Secs(), tmDeviceError, Event.Detail);
             break;
+        case reEndedByOperator:
+            Data_.Mark(Secs(), tmEnd, "by the operator; " + Event.Detail);
+            break;
+        case reEndedByTime:
+            Data_.Mark(Secs(), tmEnd, "by its overall time; " + Event.Detail);
+            break;
+        case reEndedAtHalt:
+            Data_.Mark(Secs(), tmEnd, "at a halt; " + Event.Detail);
+            break;
         default:
             break;
     }

@@ -1,7 +1,9 @@
 #include "ui/TrendPicture.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -15,8 +17,15 @@ namespace {
 
 // Labels of the time grid stand at least this far apart.
 constexpr double kGridLabelPixels = 90;
-constexpr int32_t kFlagHalfWidth = 5;
 constexpr QRgb kLabelColor = 0xffc0c0c0;
+// A flag's box: a row of the mark strip high but its last, its word a little inset.
+constexpr int32_t kFlagHeight = kTrendMarkStrip - 1;
+constexpr int32_t kFlagInset = 2;
+constexpr int32_t kFlagFontPixels = 10;
+constexpr int32_t kLabelFontPixels = 11;
+// A lane's name takes its top rows at the left; the volt labels keep below it.
+constexpr int32_t kLaneNameHeight = 14;
+constexpr int32_t kVoltLabelHeight = 12;
 
 QRgb Shade(TColor Color, int32_t Percent) {
     return qRgb(RedOf(Color) * Percent / 100, GreenOf(Color) * Percent / 100,
@@ -116,10 +125,11 @@ TBandRect BandRect(const TTrendLane& Lane, size_t b, const TLaneDrawing& D, cons
     return {X0, X1, Y, Y + 1};
 }
 
-// The lane's box in the background colour, then its bands. Rows a band covers across the whole
-// width get the band alone: a whole run's redraw is mostly the writing of its pixels.
+// The lane's box in the background colour, its volt grid, then its bands over the grid. Rows a
+// band covers across the whole width get the band alone: a whole run's redraw is mostly the
+// writing of its pixels.
 void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
-                    const TLaneRows& Rows, const TLaneBox& Box) {
+                    const TLaneRows& Rows, const TLaneBox& Box, const std::vector<double>& Ticks) {
     const int32_t End = Box.Top + Box.Height;
     int32_t SkipFrom = End;
     int32_t SkipTo = End;
@@ -133,6 +143,12 @@ void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
     }
     P.Fill(0, D.Width, Box.Top, SkipFrom, kTrendBackground);
     P.Fill(0, D.Width, SkipTo, End, kTrendBackground);
+    for (double V : Ticks) {
+        const int32_t Y = Rows.Y(V);
+        if (Y < SkipFrom || Y >= SkipTo) {
+            P.Fill(0, D.Width, Y, Y + 1, kTrendVoltGrid);
+        }
+    }
     const QRgb Color = TrendBandColor(Lane.Color);
     for (size_t b = 0; b < Lane.Bands.size(); ++b) {
         const TBandRect R = BandRect(Lane, b, D, Rows);
@@ -166,8 +182,9 @@ struct TDot {
     QRgb Color = 0;
 };
 
-void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
-              std::vector<TTrendSummary>& Columns) {
+// Draws a lane and returns the range it shows.
+TLaneRange DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
+                    std::vector<TTrendSummary>& Columns) {
     const TTrendLane& Lane = D.Data.Lane(LaneIndex);
     const double ColumnSecs = D.View.SpanSecs / D.Width;
     const double Spacing = D.Data.Columns(LaneIndex, D.View.FromSecs, ColumnSecs, Columns);
@@ -178,7 +195,7 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
     const TLaneRange Range = LaneRange(Lane.Bands, InView);
 
     const TLaneRows Rows(Range, Box);
-    DrawBackground(P, Lane, D, Rows, Box);
+    DrawBackground(P, Lane, D, Rows, Box, VoltTicks(Range, TrendVoltStep(Range, Box)));
     const int32_t Bottom = Box.Top + Box.Height - 1;
     for (int32_t X : D.GridXs) {
         P.Column(X, Box.Top, Bottom, kTrendGrid);
@@ -231,6 +248,86 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
     if (Alone) {
         DrawDot(*Alone);
     }
+    return Range;
+}
+
+// Each mark's flag at the top with its word, those that meet stacked; a flag with no room left
+// is its line alone, and its text is still under the pointer.
+void DrawFlags(QPainter& Painter, const std::vector<TTrendMark>& Marks,
+               const std::vector<int32_t>& MarkXs, int32_t Width) {
+    QFont Font = Painter.font();
+    Font.setPixelSize(kFlagFontPixels);
+    Painter.setFont(Font);
+    const QFontMetrics Metrics(Font);
+    std::array<int32_t, tmEnd + 1> WordWidths{};
+    for (size_t k = 0; k < WordWidths.size(); ++k) {
+        WordWidths[k] = Metrics.horizontalAdvance(
+                            QString::fromLatin1(FlagWord(static_cast<TTrendMarkKind>(k)))) +
+                        2 * kFlagInset;
+    }
+    std::vector<TFlagWant> Wants;
+    Wants.reserve(Marks.size());
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        Wants.push_back(TFlagWant{MarkXs[m], WordWidths[Marks[m].Kind]});
+    }
+    const std::vector<TFlagPlace> Places = PlaceFlags(Wants, Width, kTrendFlagRows);
+    // The lines up through the strip to the flags stacked lower first, so none cuts a flag.
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        if (Places[m].Row > 0) {
+            Painter.fillRect(QRect(MarkXs[m], 0, 1, Places[m].Row * kTrendMarkStrip),
+                             QColor::fromRgb(TrendMarkColor(Marks[m].Kind)));
+        }
+    }
+    Painter.setPen(QColor::fromRgb(kTrendFlagText));
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        if (Places[m].Row < 0) {
+            continue;
+        }
+        const QRect Box(Places[m].Left, Places[m].Row * kTrendMarkStrip, Wants[m].Width,
+                        kFlagHeight);
+        Painter.fillRect(Box, QColor::fromRgb(TrendMarkColor(Marks[m].Kind)));
+        Painter.drawText(Box, Qt::AlignCenter, QString::fromLatin1(FlagWord(Marks[m].Kind)));
+    }
+}
+
+// The time grid's labels at the foot, each right of its line and all kept inside the picture.
+void DrawTimeLabels(QPainter& Painter, const std::vector<double>& GridTimes,
+                    const std::vector<int32_t>& GridXs, double Step, int32_t Width,
+                    int32_t Height) {
+    Painter.setPen(QColor::fromRgb(kLabelColor));
+    std::vector<QString> Texts;
+    std::vector<int32_t> Widths;
+    for (double T : GridTimes) {
+        Texts.push_back(QString::fromStdString(RunTimeText(T, Step)));
+        Widths.push_back(Painter.fontMetrics().horizontalAdvance(Texts.back()));
+    }
+    const std::vector<std::optional<int32_t>> Lefts = TimeLabelLefts(GridXs, Widths, Width);
+    const int32_t AxisTop = Height - kTrendAxisHeight;
+    for (size_t g = 0; g < Texts.size(); ++g) {
+        if (Lefts[g]) {
+            Painter.drawText(QRect(*Lefts[g], AxisTop, Widths[g] + 1, kTrendAxisHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, Texts[g]);
+        }
+    }
+}
+
+// A lane's volt labels at its left edge, each on its grid line, kept within the lane and below
+// its name.
+void DrawVoltLabels(QPainter& Painter, const TLaneRange& Range, const TLaneBox& Box,
+                    int32_t Width) {
+    const double Step = TrendVoltStep(Range, Box);
+    const TLaneRows Rows(Range, Box);
+    const int32_t Lowest = Box.Top + Box.Height - kVoltLabelHeight;
+    Painter.setPen(QColor::fromRgb(kTrendVoltLabel));
+    for (double V : VoltTicks(Range, Step)) {
+        const int32_t Top = std::min(Rows.Y(V) - kVoltLabelHeight / 2, Lowest);
+        if (Top < Box.Top + kLaneNameHeight) {
+            continue;
+        }
+        Painter.drawText(QRect(3, Top, Width - 6, kVoltLabelHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(VoltTickText(V, Step)));
+    }
 }
 
 QString LaneLabel(const TTrendLane& Lane) {
@@ -273,8 +370,15 @@ QRgb TrendMarkColor(TTrendMarkKind Kind) {
             return 0xffffffff;
         case tmDeviceError:
             return 0xffff8000;
+        case tmEnd:
+            return 0xffe0a0ff;
     }
     return 0xffffffff;
+}
+
+double TrendVoltStep(const TLaneRange& Range, const TLaneBox& Box) {
+    return VoltTickStep((Range.High - Range.Low) / std::max(Box.Height - 1, 1),
+                        kTrendVoltGridPixels);
 }
 
 TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k) {
@@ -305,49 +409,40 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     }
     std::vector<int32_t> MarkXs;
     for (const TTrendMark& Mark : Data.Marks()) {
-        MarkXs.push_back(static_cast<int32_t>(std::floor(TimeX(Mark.Secs, View, Width))));
+        MarkXs.push_back(MarkColumn(Mark.Secs, View, Width));
     }
 
     TPixels P(Image);
     const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs};
     std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
     const auto Count = static_cast<int32_t>(Lanes.size());
+    std::vector<TLaneRange> Ranges;
     // Each lane draws its own background; the rows around them are filled here.
     int32_t FilledTo = 0;
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
         P.Fill(0, Width, FilledTo, Box.Top, kTrendBackground);
-        DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns);
+        Ranges.push_back(DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns));
         P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, kTrendLaneEdge);
         FilledTo = Box.Top + Box.Height + 1;
     }
     P.Fill(0, Width, FilledTo, Height, kTrendBackground);
-    for (size_t m = 0; m < MarkXs.size(); ++m) {
-        const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind);
-        for (int32_t Row = 0; Row <= kFlagHalfWidth; ++Row) {
-            const int32_t Reach = kFlagHalfWidth - Row;
-            P.Fill(MarkXs[m] - Reach, MarkXs[m] + Reach + 1, Row + 1, Row + 2, Color);
-        }
-    }
 
     QPainter Painter(&Image);
     QFont Font = Painter.font();
-    Font.setPixelSize(11);
+    Font.setPixelSize(kLabelFontPixels);
     Painter.setFont(Font);
-    Painter.setPen(QColor::fromRgb(kLabelColor));
-    const int32_t AxisTop = Height - kTrendAxisHeight;
-    for (size_t g = 0; g < GridXs.size(); ++g) {
-        Painter.drawText(QRect(GridXs[g] + 3, AxisTop, 200, kTrendAxisHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(RunTimeText(GridTimes[g], Step)));
-    }
+    DrawTimeLabels(Painter, GridTimes, GridXs, Step, Width, Height);
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
         const TTrendLane& Lane = Data.Lane(Lanes[static_cast<size_t>(k)]);
+        DrawVoltLabels(Painter, Ranges[static_cast<size_t>(k)], Box, Width);
         Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
-        Painter.drawText(QRect(4, Box.Top + 1, Width - 8, 14), Qt::AlignLeft | Qt::AlignTop,
-                         LaneLabel(Lane));
+        Painter.drawText(QRect(4, Box.Top + 1, Width - 8, kLaneNameHeight),
+                         Qt::AlignLeft | Qt::AlignTop, LaneLabel(Lane));
     }
+    DrawFlags(Painter, Data.Marks(), MarkXs, Width);
+    Painter.setFont(Font);
     if (Count == 0) {
         Painter.setPen(QColor::fromRgb(kLabelColor));
         Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignCenter,

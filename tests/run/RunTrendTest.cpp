@@ -152,9 +152,13 @@ TEST_F(RunTrendTest, MarksTheRunsMomentsAndItsTimeGoesOnOverAReset) {
     EXPECT_GT(AfterReset[0].Count, 0u);
     EXPECT_GT(AfterReset[1].Count, 0u);
 
-    // The next run begins a trend of its own.
+    // The end is marked once the relays are open; the next run begins a trend of its own.
     Session->End();
     RecoverAll();
+    ASSERT_EQ(Trend().Marks().size(), std::size(Expected) + 1);
+    EXPECT_EQ(Trend().Marks().back().Kind, tmEnd);
+    EXPECT_EQ(Trend().Marks().back().Text.rfind("by the operator; Overall time ", 0), 0u)
+        << Trend().Marks().back().Text;
     ASSERT_TRUE(Session->Start());
     EXPECT_TRUE(Trend().Marks().empty());
     EXPECT_EQ(Trend().EndSecs(), 0);

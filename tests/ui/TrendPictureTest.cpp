@@ -49,7 +49,7 @@ TEST_F(TrendPictureTest, BandEnvelopeAndMeanInTheRelaysColour) {
     Draw();
     EXPECT_EQ(At(55, Row(5.08, 0)), TrendBandColor(kSkyBlue));
     EXPECT_EQ(At(55, Row(5.0, 0)), TrendMeanColor(kSkyBlue));
-    EXPECT_EQ(At(55, Row(5.2, 0)), kTrendBackground) << "above the band";
+    EXPECT_EQ(At(55, Row(5.25, 0)), kTrendBackground) << "above the band, between grid lines";
     EXPECT_EQ(At(55, Row(5.05, 1)), TrendMeanColor(kMagenta));
     EXPECT_EQ(At(55, Row(5.0, 1)), TrendBandColor(kMagenta));
     EXPECT_EQ(TrendMeanColor(kSkyBlue), qRgb(0x00, 0xC0, 0xFF));
@@ -88,6 +88,75 @@ TEST_F(TrendPictureTest, MarksAcrossTheLanesWithAFlagOnTop) {
     EXPECT_EQ(At(150, 2), TrendMarkColor(tmPause));
     EXPECT_EQ(At(150, Row(5.0, 0)), TrendMeanColor(kSkyBlue)) << "the readings stay on top";
     EXPECT_NE(TrendMarkColor(tmHalt), kTrendOutOfBand);
+}
+
+// Label text is grey, drawn smooth: a pixel with its three channels alike and not dark.
+bool LabelPixel(QRgb Pixel) {
+    return qRed(Pixel) > 0x40 && qRed(Pixel) == qGreen(Pixel) && qGreen(Pixel) == qBlue(Pixel);
+}
+int32_t LabelPixels(const QImage& Image, const QRect& Where) {
+    int32_t Count = 0;
+    for (int32_t Y = Where.top(); Y <= Where.bottom(); ++Y) {
+        for (int32_t X = Where.left(); X <= Where.right(); ++X) {
+            Count += LabelPixel(Image.pixel(X, Y)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+TEST_F(TrendPictureTest, VoltGridLinesBehindTheBandAndTheirLabelsAtTheLeft) {
+    Draw();
+    // 0.6 V over 183 rows: a line each 0.1 V, some 30 rows apart.
+    EXPECT_EQ(At(55, Row(5.2, 0)), kTrendVoltGrid);
+    EXPECT_EQ(At(55, Row(4.7, 1)), kTrendVoltGrid) << "the lowest, on the lane's last row";
+    EXPECT_EQ(At(55, Row(4.9, 0)), TrendBandColor(kSkyBlue)) << "the band over its line";
+    EXPECT_EQ(At(55, Row(4.85, 0)), kTrendBackground) << "no line between the ticks";
+    for (double V : {4.8, 5.2}) {
+        const QRect Label(2, Row(V, 0) - 5, 40, 11);
+        EXPECT_GT(LabelPixels(Image, Label), 10) << V;
+        EXPECT_EQ(LabelPixels(Image, Label.translated(200, 0)), 0) << "only at the left";
+    }
+}
+
+TEST_F(TrendPictureTest, AReadingFarOutsideItsBandIsDrawnAtItsValue) {
+    Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 5, 0.1}}}});
+    for (int k = 0; k < 600; ++k) {
+        Data.Add(k * 0.1 + 0.05, {k == 300 ? 0.0 : 5.0}, 1);
+    }
+    Draw(1);
+    const TLaneBox Box = TrendLaneBox(kHeight, 1, 0);
+    const int32_t Bottom = Box.Top + Box.Height - 1;
+    int32_t LowestRed = 0;
+    for (int32_t Y = Box.Top; Y <= Bottom; ++Y) {
+        LowestRed = At(300, Y) == kTrendOutOfBand ? Y : LowestRed;
+    }
+    EXPECT_GT(LowestRed, Bottom - Box.Height / 8) << "down near 0 V";
+    EXPECT_LT(LowestRed, Bottom - 3) << "not pressed into the lane's edge";
+    EXPECT_GT(LabelPixels(Image, QRect(2, LowestRed - 6, 40, 12)), 10) << "the 0 V label";
+}
+
+TEST_F(TrendPictureTest, FlagsThatMeetStackAndTheRunsEndIsMarked) {
+    Data.Mark(45.02, tmResume, "Run time kept, the cycle starts again");
+    Data.Mark(60, tmEnd, "by the operator");
+    Draw();
+    EXPECT_EQ(At(450, 2), TrendMarkColor(tmHalt));
+    EXPECT_EQ(At(450, kTrendMarkStrip + 2), TrendMarkColor(tmResume)) << "a row down";
+    EXPECT_EQ(At(450, Row(5.25, 1)), TrendMarkColor(tmResume)) << "the later line on top";
+    EXPECT_EQ(At(599, 2), TrendMarkColor(tmEnd)) << "its flag left of the line at the end";
+    EXPECT_EQ(At(599, Row(5.25, 0)), TrendMarkColor(tmEnd));
+    EXPECT_EQ(At(560, 2), kTrendBackground) << "a flag no wider than its word";
+}
+
+TEST_F(TrendPictureTest, TheTimeLabelsStayInsideThePicture) {
+    Image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    // Lines each 10 s: the one at 1:00 stands in column 594.
+    DrawTrend(Image, Data, TTrendView{0.6, 60}, 3);
+    const int32_t AxisTop = kHeight - kTrendAxisHeight;
+    EXPECT_GT(LabelPixels(Image, QRect(550, AxisTop, 44, kTrendAxisHeight)), 20)
+        << "the last label pulled in left of its line";
+    EXPECT_EQ(LabelPixels(Image, QRect(kWidth - 2, AxisTop, 2, kTrendAxisHeight)), 0);
+    EXPECT_GT(LabelPixels(Image, QRect(97, AxisTop, 44, kTrendAxisHeight)), 20)
+        << "the one at 0:00:10 right of its line";
 }
 
 TEST_F(TrendPictureTest, AnOpenRelayLeavesAGapAndAHiddenLaneIsLeftOut) {
