@@ -23,6 +23,7 @@ void TRunTrend::Begin() {
         Lanes.push_back(TTrendLane{P.Name, P.Color, {TTrendBand{0, P.TarV, P.TolV}}});
     }
     Data_.Begin(std::move(Lanes));
+    Data_.SetFacts(TTrendFacts{Plan_.CustomerStr, Plan_.RefNumStr, Run_.StartedAt});
     ResetSecs_ = 0;
 }
 

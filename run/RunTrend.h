@@ -31,7 +31,7 @@ class TRunTrend final : public TRunRecord {
     void Record(const TRunEvent& Event) override;
 
   private:
-    // Lanes for the plan's relays in use, and nothing kept yet.
+    // Lanes for the plan's relays in use, the run's facts, and nothing kept yet.
     void Begin();
     double Secs() const { return ResetSecs_ + Run_.OverallSecs; }
 

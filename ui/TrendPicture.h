@@ -23,6 +23,8 @@ inline constexpr QRgb kTrendFlagText = 0xff000000;
 inline constexpr QRgb kTrendCursor = 0xff808080;
 inline constexpr QRgb kTrendReadoutBackground = 0xff202020;
 inline constexpr QRgb kTrendReadoutText = 0xffe0e0e0;
+// An exported picture's title above the plot.
+inline constexpr QRgb kTrendTitle = 0xffffffff;
 QRgb TrendBandColor(TColor Relay);
 QRgb TrendEnvelopeColor(TColor Relay);
 QRgb TrendMeanColor(TColor Relay);
