@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "support/TheseUtils.h"
@@ -182,27 +183,50 @@ struct TDot {
     QRgb Color = 0;
 };
 
-// Draws a lane and returns the range it shows.
-TLaneRange DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
-                    std::vector<TTrendSummary>& Columns) {
-    const TTrendLane& Lane = D.Data.Lane(LaneIndex);
-    const double ColumnSecs = D.View.SpanSecs / D.Width;
-    const double Spacing = D.Data.Columns(LaneIndex, D.View.FromSecs, ColumnSecs, Columns);
+// A lane's readings in view, one summary a pixel column, and what they span.
+struct TLaneRead {
+    int32_t Index = 0;
+    TLaneBox Box;
+    TLaneRange Range;
+    double Spacing = 0;  // columns with data no further apart belong to one trace
+    std::span<const TTrendSummary> Columns;
+};
+
+TLaneRead ReadLane(const TLaneDrawing& D, int32_t Index, const TLaneBox& Box,
+                   std::span<TTrendSummary> Columns) {
+    const double Spacing =
+        D.Data.Columns(Index, D.View.FromSecs, D.View.SpanSecs / D.Width, Columns);
     TTrendSummary InView;
     for (const TTrendSummary& S : Columns) {
         InView.Merge(S);
     }
-    const TLaneRange Range = LaneRange(Lane.Bands, InView);
+    return TLaneRead{Index, Box, LaneRange(D.Data.Lane(Index).Bands, InView), Spacing, Columns};
+}
 
-    const TLaneRows Rows(Range, Box);
-    DrawBackground(P, Lane, D, Rows, Box, VoltTicks(Range, TrendVoltStep(Range, Box)));
-    const int32_t Bottom = Box.Top + Box.Height - 1;
+// What lies behind a lane's readings: its background, volt grid and bands, the time grid and
+// the marks' lines.
+void DrawLaneBehind(TPixels& P, const TLaneDrawing& D, const TLaneRead& L) {
+    const TLaneRows Rows(L.Range, L.Box);
+    DrawBackground(P, D.Data.Lane(L.Index), D, Rows, L.Box,
+                   VoltTicks(L.Range, TrendVoltStep(L.Range, L.Box)));
+    const int32_t Bottom = L.Box.Top + L.Box.Height - 1;
     for (int32_t X : D.GridXs) {
-        P.Column(X, Box.Top, Bottom, kTrendGrid);
+        P.Column(X, L.Box.Top, Bottom, kTrendGrid);
     }
     for (size_t m = 0; m < D.MarkXs.size(); ++m) {
-        P.Column(D.MarkXs[m], Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind));
+        P.Column(D.MarkXs[m], L.Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind));
     }
+}
+
+// A lane's readings, over its labels: a reading is never hidden by a text.
+void DrawReadings(TPixels& P, const TLaneDrawing& D, const TLaneRead& L) {
+    const TTrendLane& Lane = D.Data.Lane(L.Index);
+    const TLaneBox& Box = L.Box;
+    const TLaneRows Rows(L.Range, Box);
+    const int32_t Bottom = Box.Top + Box.Height - 1;
+    const double ColumnSecs = D.View.SpanSecs / D.Width;
+    const double Spacing = L.Spacing;
+    const std::span<const TTrendSummary> Columns = L.Columns;
 
     const QRgb Envelope = TrendEnvelopeColor(Lane.Color);
     const QRgb Mean = TrendMeanColor(Lane.Color);
@@ -248,7 +272,6 @@ TLaneRange DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const 
     if (Alone) {
         DrawDot(*Alone);
     }
-    return Range;
 }
 
 // Each mark's flag at the top with its word, those that meet stacked; a flag with no room left
@@ -311,25 +334,6 @@ void DrawTimeLabels(QPainter& Painter, const std::vector<double>& GridTimes,
     }
 }
 
-// A lane's volt labels at its left edge, each on its grid line, kept within the lane and below
-// its name.
-void DrawVoltLabels(QPainter& Painter, const TLaneRange& Range, const TLaneBox& Box,
-                    int32_t Width) {
-    const double Step = TrendVoltStep(Range, Box);
-    const TLaneRows Rows(Range, Box);
-    const int32_t Lowest = Box.Top + Box.Height - kVoltLabelHeight;
-    Painter.setPen(QColor::fromRgb(kTrendVoltLabel));
-    for (double V : VoltTicks(Range, Step)) {
-        const int32_t Top = std::min(Rows.Y(V) - kVoltLabelHeight / 2, Lowest);
-        if (Top < Box.Top + kLaneNameHeight) {
-            continue;
-        }
-        Painter.drawText(QRect(3, Top, Width - 6, kVoltLabelHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(VoltTickText(V, Step)));
-    }
-}
-
 QString LaneLabel(const TTrendLane& Lane) {
     QString Label = QString::fromStdString(Lane.Name);
     if (Lane.Bands.empty()) {
@@ -342,6 +346,28 @@ QString LaneLabel(const TTrendLane& Lane) {
                      .arg(QString::fromStdString(FloatToDecStr(2, *Band.TolV)));
     }
     return Label;
+}
+
+// A lane's name at its top left, and its volt labels at its left edge, each on its grid line,
+// kept within the lane; one beside the name goes right of it.
+void DrawLaneLabels(QPainter& Painter, const TTrendLane& Lane, const TLaneRange& Range,
+                    const TLaneBox& Box, int32_t Width) {
+    const QString Name = LaneLabel(Lane);
+    Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
+    Painter.drawText(QRect(4, Box.Top + 1, Width - 8, kLaneNameHeight),
+                     Qt::AlignLeft | Qt::AlignTop, Name);
+    const int32_t NameRight = 4 + Painter.fontMetrics().horizontalAdvance(Name);
+    const double Step = TrendVoltStep(Range, Box);
+    const TLaneRows Rows(Range, Box);
+    const int32_t Lowest = Box.Top + Box.Height - kVoltLabelHeight;
+    Painter.setPen(QColor::fromRgb(kTrendVoltLabel));
+    for (double V : VoltTicks(Range, Step)) {
+        const int32_t Top = std::max(std::min(Rows.Y(V) - kVoltLabelHeight / 2, Lowest), Box.Top);
+        const int32_t Left = Top < Box.Top + kLaneNameHeight ? NameRight + 12 : 3;
+        Painter.drawText(QRect(Left, Top, Width - Left - 3, kVoltLabelHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(VoltTickText(V, Step)));
+    }
 }
 
 }  // namespace
@@ -414,15 +440,18 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
 
     TPixels P(Image);
     const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs};
-    std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
     const auto Count = static_cast<int32_t>(Lanes.size());
-    std::vector<TLaneRange> Ranges;
+    std::vector<TTrendSummary> Columns(static_cast<size_t>(Width) * Lanes.size());
+    std::vector<TLaneRead> Read;
     // Each lane draws its own background; the rows around them are filled here.
     int32_t FilledTo = 0;
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
         P.Fill(0, Width, FilledTo, Box.Top, kTrendBackground);
-        Ranges.push_back(DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns));
+        Read.push_back(ReadLane(Drawing, Lanes[static_cast<size_t>(k)], Box,
+                                std::span(Columns).subspan(static_cast<size_t>(k * Width),
+                                                           static_cast<size_t>(Width))));
+        DrawLaneBehind(P, Drawing, Read.back());
         P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, kTrendLaneEdge);
         FilledTo = Box.Top + Box.Height + 1;
     }
@@ -432,15 +461,17 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     QFont Font = Painter.font();
     Font.setPixelSize(kLabelFontPixels);
     Painter.setFont(Font);
-    DrawTimeLabels(Painter, GridTimes, GridXs, Step, Width, Height);
-    for (int32_t k = 0; k < Count; ++k) {
-        const TLaneBox Box = TrendLaneBox(Height, Count, k);
-        const TTrendLane& Lane = Data.Lane(Lanes[static_cast<size_t>(k)]);
-        DrawVoltLabels(Painter, Ranges[static_cast<size_t>(k)], Box, Width);
-        Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
-        Painter.drawText(QRect(4, Box.Top + 1, Width - 8, kLaneNameHeight),
-                         Qt::AlignLeft | Qt::AlignTop, LaneLabel(Lane));
+    for (const TLaneRead& L : Read) {
+        DrawLaneLabels(Painter, Data.Lane(L.Index), L.Range, L.Box, Width);
     }
+    // The painter writes the same pixels: it is done before they are written again directly.
+    Painter.end();
+    for (const TLaneRead& L : Read) {
+        DrawReadings(P, Drawing, L);
+    }
+    Painter.begin(&Image);
+    Painter.setFont(Font);
+    DrawTimeLabels(Painter, GridTimes, GridXs, Step, Width, Height);
     DrawFlags(Painter, Data.Marks(), MarkXs, Width);
     Painter.setFont(Font);
     if (Count == 0) {

@@ -118,21 +118,43 @@ TEST_F(TrendPictureTest, VoltGridLinesBehindTheBandAndTheirLabelsAtTheLeft) {
     }
 }
 
+// Far out of its band, under the lane's name or by its label at the left: drawn at its value,
+// clear of the lane's edge, over the texts.
 TEST_F(TrendPictureTest, AReadingFarOutsideItsBandIsDrawnAtItsValue) {
-    Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 5, 0.1}}}});
-    for (int k = 0; k < 600; ++k) {
-        Data.Add(k * 0.1 + 0.05, {k == 300 ? 0.0 : 5.0}, 1);
+    struct TCase {
+        double Reading;
+        int32_t X;
+        bool High;
+    };
+    // A short lane, where the name's rows and the labels' take much of it.
+    constexpr int32_t kShort = 100;
+    const TCase Cases[] = {{0.0, 300, false}, {12.0, 40, true}, {0.0, 4, false}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Reading);
+        Data.Begin({TTrendLane{"PS1", kSkyBlue, {TTrendBand{0, 5, 0.1}}}});
+        for (int k = 0; k < 600; ++k) {
+            Data.Add(k * 0.1 + 0.05, {k == Case.X ? Case.Reading : 5.0}, 1);
+        }
+        Image = QImage(kWidth, kShort, QImage::Format_RGB32);
+        DrawTrend(Image, Data, TTrendView{0, 60}, 1);
+        const TLaneBox Box = TrendLaneBox(kShort, 1, 0);
+        const int32_t Bottom = Box.Top + Box.Height - 1;
+        int32_t Highest = -1;
+        int32_t Lowest = -1;
+        for (int32_t Y = Box.Top; Y <= Bottom; ++Y) {
+            if (At(Case.X, Y) == kTrendOutOfBand) {
+                Highest = Highest < 0 ? Y : Highest;
+                Lowest = Y;
+            }
+        }
+        ASSERT_GE(Highest, 0);
+        const int32_t Far = Case.High ? Highest - Box.Top : Bottom - Lowest;
+        EXPECT_LT(Far, Box.Height / 8) << "near the lane's edge";
+        EXPECT_GT(Far, 3) << "not pressed into it";
+        for (int32_t Y = Highest; Y <= Lowest; ++Y) {
+            ASSERT_EQ(At(Case.X, Y), kTrendOutOfBand) << Y << ": no text over it";
+        }
     }
-    Draw(1);
-    const TLaneBox Box = TrendLaneBox(kHeight, 1, 0);
-    const int32_t Bottom = Box.Top + Box.Height - 1;
-    int32_t LowestRed = 0;
-    for (int32_t Y = Box.Top; Y <= Bottom; ++Y) {
-        LowestRed = At(300, Y) == kTrendOutOfBand ? Y : LowestRed;
-    }
-    EXPECT_GT(LowestRed, Bottom - Box.Height / 8) << "down near 0 V";
-    EXPECT_LT(LowestRed, Bottom - 3) << "not pressed into the lane's edge";
-    EXPECT_GT(LabelPixels(Image, QRect(2, LowestRed - 6, 40, 12)), 10) << "the 0 V label";
 }
 
 TEST_F(TrendPictureTest, FlagsThatMeetStackAndTheRunsEndIsMarked) {
