@@ -274,6 +274,13 @@ void DrawReadings(TPixels& P, const TLaneDrawing& D, const TLaneRead& L) {
     }
 }
 
+// The baseline that centres a line of the painter's font in Height rows from Top. Labels are
+// drawn at a point: a text laid out in a box costs a redraw several times more.
+int32_t Baseline(const QPainter& Painter, int32_t Top, int32_t Height) {
+    const QFontMetrics Metrics = Painter.fontMetrics();
+    return Top + (Height + Metrics.ascent() - Metrics.descent()) / 2;
+}
+
 // Each mark's flag at the top with its word, those that meet stacked; a flag with no room left
 // is its line alone, and its text is still under the pointer.
 void DrawFlags(QPainter& Painter, const std::vector<TTrendMark>& Marks,
@@ -328,8 +335,8 @@ void DrawTimeLabels(QPainter& Painter, const std::vector<double>& GridTimes,
     const int32_t AxisTop = Height - kTrendAxisHeight;
     for (size_t g = 0; g < Texts.size(); ++g) {
         if (Lefts[g]) {
-            Painter.drawText(QRect(*Lefts[g], AxisTop, Widths[g] + 1, kTrendAxisHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, Texts[g]);
+            Painter.drawText(QPoint(*Lefts[g], Baseline(Painter, AxisTop, kTrendAxisHeight)),
+                             Texts[g]);
         }
     }
 }
@@ -351,11 +358,10 @@ QString LaneLabel(const TTrendLane& Lane) {
 // A lane's name at its top left, and its volt labels at its left edge, each on its grid line,
 // kept within the lane; one beside the name goes right of it.
 void DrawLaneLabels(QPainter& Painter, const TTrendLane& Lane, const TLaneRange& Range,
-                    const TLaneBox& Box, int32_t Width) {
+                    const TLaneBox& Box) {
     const QString Name = LaneLabel(Lane);
     Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color)));
-    Painter.drawText(QRect(4, Box.Top + 1, Width - 8, kLaneNameHeight),
-                     Qt::AlignLeft | Qt::AlignTop, Name);
+    Painter.drawText(QPoint(4, Box.Top + 1 + Painter.fontMetrics().ascent()), Name);
     const int32_t NameRight = 4 + Painter.fontMetrics().horizontalAdvance(Name);
     const double Step = TrendVoltStep(Range, Box);
     const TLaneRows Rows(Range, Box);
@@ -364,8 +370,7 @@ void DrawLaneLabels(QPainter& Painter, const TTrendLane& Lane, const TLaneRange&
     for (double V : VoltTicks(Range, Step)) {
         const int32_t Top = std::max(std::min(Rows.Y(V) - kVoltLabelHeight / 2, Lowest), Box.Top);
         const int32_t Left = Top < Box.Top + kLaneNameHeight ? NameRight + 12 : 3;
-        Painter.drawText(QRect(Left, Top, Width - Left - 3, kVoltLabelHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
+        Painter.drawText(QPoint(Left, Baseline(Painter, Top, kVoltLabelHeight)),
                          QString::fromStdString(VoltTickText(V, Step)));
     }
 }
@@ -462,7 +467,7 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     Font.setPixelSize(kLabelFontPixels);
     Painter.setFont(Font);
     for (const TLaneRead& L : Read) {
-        DrawLaneLabels(Painter, Data.Lane(L.Index), L.Range, L.Box, Width);
+        DrawLaneLabels(Painter, Data.Lane(L.Index), L.Range, L.Box);
     }
     // The painter writes the same pixels: it is done before they are written again directly.
     Painter.end();
