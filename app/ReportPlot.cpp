@@ -47,21 +47,6 @@ int32_t Pixels(double Points) {
     return std::max(1, static_cast<int32_t>(std::lround(Points / 72 * kPictureDpi)));
 }
 
-// The round step of the volt axis for a lane's range: 1, 2 or 5 times a power of ten, with at
-// least MinPoints between ticks on a lane Points high.
-double VoltStep(const TLaneRange& Range, double Points, double MinPoints) {
-    const double Least = (Range.High - Range.Low) * MinPoints / Points;
-    double Power = std::pow(10.0, std::floor(std::log10(Least)));
-    for (;;) {
-        for (double Factor : {1.0, 2.0, 5.0}) {
-            if (Factor * Power >= Least) {
-                return Factor * Power;
-            }
-        }
-        Power *= 10;
-    }
-}
-
 // "5.000 V ± 0.100 V", three decimals even where they are zeros.
 std::string FixedVolts(double V) {
     const std::string Text = FloatToDecStr(3, V);
@@ -117,10 +102,16 @@ void TReportPlots::Draw(QPainter& Painter, const QRectF& Box, int32_t Relay) con
     const TLaneRange Range = LaneRange(Lane.Bands, InView);
     const TLaneBox LaneBox = TrendLaneBox(Height + kTrendAxisHeight, 1, 0);
     const double PointsPerPixel = Picture.height() / Height;
-    const double Step = VoltStep(Range, LaneBox.Height * PointsPerPixel, kVoltTickPoints);
+    // Labels on the picture's own volt grid lines, on every one or every so many of them.
+    const double GridStep = TrendVoltStep(Range, LaneBox);
+    const double GridPoints =
+        GridStep * (LaneBox.Height - 1) * PointsPerPixel / (Range.High - Range.Low);
+    const double Step =
+        GridStep *
+        (GridPoints >= kVoltTickPoints ? 1 : VoltTickStep(1 / GridPoints, kVoltTickPoints));
     Painter.setFont(Font(kLabelPoints));
     Painter.setPen(QPen(Qt::black, 0.5));
-    for (double V = std::ceil(Range.Low / Step) * Step; V <= Range.High + Step * 1e-6; V += Step) {
+    for (double V : VoltTicks(Range, Step)) {
         const double Y = Picture.top() + (ValueY(V, Range, LaneBox) + 0.5) * PointsPerPixel;
         Painter.drawLine(QPointF(Picture.left() - 3, Y), QPointF(Picture.left(), Y));
         Painter.drawText(QRectF(Box.left(), Y - 5, kVoltGutter - 5, 10),
@@ -129,9 +120,9 @@ void TReportPlots::Draw(QPainter& Painter, const QRectF& Box, int32_t Relay) con
     }
 
     // The time axis: run time on every so many of the picture's grid lines.
-    const double GridStep = TimeGridStep(View.SpanSecs / Width, kPictureGridPixels);
-    const double GridPoints = GridStep / View.SpanSecs * Picture.width();
-    const double LabelStep = GridStep * std::ceil(kTimeLabelPoints / GridPoints);
+    const double TimeStep = TimeGridStep(View.SpanSecs / Width, kPictureGridPixels);
+    const double TimePoints = TimeStep / View.SpanSecs * Picture.width();
+    const double LabelStep = TimeStep * std::ceil(kTimeLabelPoints / TimePoints);
     const double TimeTop = Picture.bottom();
     for (double T = 0; T <= View.FromSecs + View.SpanSecs; T += LabelStep) {
         const double X = Picture.left() + (T - View.FromSecs) / View.SpanSecs * Picture.width();

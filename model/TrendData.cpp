@@ -19,6 +19,7 @@ void TTrendData::Begin(std::vector<TTrendLane> Lanes, bool Recent) {
     Pyramids_.resize(Lanes_.size());
     Recent_.Reset(LaneCount(), Recent ? kTrendRecentTicks : 0, kTrendRecentSecs);
     Marks_ = {};
+    Facts_ = {};
     DeviceErrorMarks_ = 0;
     EndSecs_ = 0;
     LastSecs_ = 0;

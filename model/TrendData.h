@@ -5,11 +5,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/TrendBuckets.h"
 #include "model/TrendRecent.h"
 #include "platform/Colors.h"
+#include "platform/LocalClock.h"
 #include "support/BenchWiring.h"
 
 namespace quillon {
@@ -29,13 +31,20 @@ struct TTrendLane {
     std::vector<TTrendBand> Bands;
 };
 
-enum TTrendMarkKind : uint8_t { tmHalt, tmPause, tmResume, tmReset, tmDeviceError };
+enum TTrendMarkKind : uint8_t { tmHalt, tmPause, tmResume, tmReset, tmDeviceError, tmEnd };
 
 // A moment of the run; Text says what happened, as the events file does.
 struct TTrendMark {
     double Secs = 0;
     TTrendMarkKind Kind = tmHalt;
     std::string Text;
+};
+
+// What a run's trend is of, for the title of a picture of it; a log's tells nothing.
+struct TTrendFacts {
+    std::string Customer;
+    std::string Reference;
+    std::optional<TLocalTime> Started;
 };
 
 // How much of the latest readings is kept tick by tick.
@@ -72,6 +81,8 @@ class TTrendData {
     void Mark(double Secs, TTrendMarkKind Kind, std::string Text);
 
     const std::vector<TTrendMark>& Marks() const { return Marks_; }
+    const TTrendFacts& Facts() const { return Facts_; }
+    void SetFacts(TTrendFacts Facts) { Facts_ = std::move(Facts); }
     // The latest time anything was kept at; 0 before that.
     double EndSecs() const { return EndSecs_; }
     // Two readings further apart than this are not joined into one trace, whatever the zoom.
@@ -98,6 +109,7 @@ class TTrendData {
     std::vector<TTrendPyramid> Pyramids_;
     TTrendRecent Recent_;
     std::vector<TTrendMark> Marks_;
+    TTrendFacts Facts_;
     size_t DeviceErrorMarks_ = 0;
     double EndSecs_ = 0;
     double LastSecs_ = 0;

@@ -23,6 +23,7 @@ void TRunTrend::Begin() {
         Lanes.push_back(TTrendLane{P.Name, P.Color, {TTrendBand{0, P.TarV, P.TolV}}});
     }
     Data_.Begin(std::move(Lanes));
+    Data_.SetFacts(TTrendFacts{Plan_.CustomerStr, Plan_.RefNumStr, Run_.StartedAt});
     ResetSecs_ = 0;
 }
 
@@ -56,6 +57,15 @@ void TRunTrend::Record(const TRunEvent& Event) {
             break;
         case reDeviceError:
             Data_.Mark(Secs(), tmDeviceError, Event.Detail);
+            break;
+        case reEndedByOperator:
+            Data_.Mark(Secs(), tmEnd, "by the operator; " + Event.Detail);
+            break;
+        case reEndedByTime:
+            Data_.Mark(Secs(), tmEnd, "by its overall time; " + Event.Detail);
+            break;
+        case reEndedAtHalt:
+            Data_.Mark(Secs(), tmEnd, "at a halt; " + Event.Detail);
             break;
         default:
             break;

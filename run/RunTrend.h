@@ -11,7 +11,7 @@
 namespace quillon {
 
 // The voltage trend of the session's run: the readings of the closed relays at every tick the
-// run compares them, and the run's halts, pauses, resumes, resets and device errors as marks,
+// run compares them, and the run's halts, pauses, resumes, resets, device errors and end as marks,
 // from its start until the next one. Its time is the run's, but a Reset, which sets the run's
 // clock back to 0, is marked and the trend's time goes on.
 class TRunTrend final : public TRunRecord {
@@ -31,7 +31,7 @@ class TRunTrend final : public TRunRecord {
     void Record(const TRunEvent& Event) override;
 
   private:
-    // Lanes for the plan's relays in use, and nothing kept yet.
+    // Lanes for the plan's relays in use, the run's facts, and nothing kept yet.
     void Begin();
     double Secs() const { return ResetSecs_ + Run_.OverallSecs; }
 

@@ -15,7 +15,7 @@ constexpr int32_t kDecimals = 4;
 
 std::string TrendCsv(const TTrendData& Data, const TTrendView& View, int32_t Columns,
                      uint32_t Shown) {
-    std::string Text = "\"Time\"";
+    std::string Text = "\"Time (h:mm:ss)\"";
     if (Columns <= 0) {
         return Text + "\r\n";
     }
@@ -26,7 +26,7 @@ std::string TrendCsv(const TTrendData& Data, const TTrendView& View, int32_t Col
             continue;
         }
         const std::string& Name = Data.Lane(i).Name;
-        Text += ",\"" + Name + " Min\",\"" + Name + " Max\",\"" + Name + " Mean\"";
+        Text += ",\"" + Name + " Min (V)\",\"" + Name + " Max (V)\",\"" + Name + " Mean (V)\"";
         Lanes.emplace_back(static_cast<size_t>(Columns));
         Data.Columns(i, View.FromSecs, ColumnSecs, Lanes.back());
     }

@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <map>
 
 namespace quillon {
 
@@ -31,6 +35,8 @@ const char* KindName(TTrendMarkKind Kind) {
             return "Reset";
         case tmDeviceError:
             return "Device error";
+        case tmEnd:
+            return "Ended";
     }
     return "";
 }
@@ -122,9 +128,16 @@ TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& 
     }
     if (Judged && InView.Count > 0) {
         // Readings near the range's edge or beyond it, a halt's above all, are drawn at their
-        // value with room around them, not pressed into the lane's edge.
-        const double Room = (High - Low) / 12;
-        Take(InView.Min - Room, InView.Max + Room);
+        // value with room around them, not pressed into the lane's edge: the room is a share
+        // of all the lane shows, so a reading far out keeps clear of the edge too.
+        const double Near = (High - Low) / 12;
+        const double Room = (std::max(High, InView.Max) - std::min(Low, InView.Min)) / 12;
+        if (InView.Min - Near < Low) {
+            Low = InView.Min - Room;
+        }
+        if (InView.Max + Near > High) {
+            High = InView.Max + Room;
+        }
     }
     if (!Judged) {
         if (InView.Count > 0) {
@@ -146,12 +159,121 @@ double TimeX(double Secs, const TTrendView& View, int32_t Width) {
     return (Secs - View.FromSecs) / View.SpanSecs * Width;
 }
 
+int32_t MarkColumn(double Secs, const TTrendView& View, int32_t Width) {
+    const auto X = static_cast<int32_t>(std::floor(TimeX(Secs, View, Width)));
+    return X == Width ? Width - 1 : X;
+}
+
+double VoltTickStep(double VoltsPerPixel, double MinPixels) {
+    const double Least = VoltsPerPixel * MinPixels;
+    if (!(Least > 0) || !std::isfinite(Least)) {
+        return 1;
+    }
+    const double Power = std::pow(10.0, std::floor(std::log10(Least)));
+    for (double Mantissa : {1.0, 2.0, 5.0}) {
+        // A hair's slack: 0.3 / 3 should give 0.1, not 0.2.
+        if (Mantissa * Power >= Least * (1 - 1e-9)) {
+            return Mantissa * Power;
+        }
+    }
+    return 10 * Power;
+}
+
+std::vector<double> VoltTicks(const TLaneRange& Range, double Step) {
+    std::vector<double> Ticks;
+    if (!(Step > 0)) {
+        return Ticks;
+    }
+    // Counted in steps, so 0.1 + 0.2 never drifts into a label that reads 0.30000001.
+    const auto First = static_cast<int64_t>(std::ceil(Range.Low / Step - 1e-9));
+    const auto Last = static_cast<int64_t>(std::floor(Range.High / Step + 1e-9));
+    for (int64_t k = First; k <= Last; ++k) {
+        Ticks.push_back(static_cast<double>(k) * Step);
+    }
+    return Ticks;
+}
+
+std::string VoltTickText(double V, double Step) {
+    const int32_t Decimals =
+        Step >= 1 ? 0 : static_cast<int32_t>(std::ceil(-std::log10(Step) - 1e-9));
+    char Text[48];
+    // No "-0.00 V" for a tick at zero.
+    std::snprintf(Text, sizeof Text, "%.*f V", Decimals, std::fabs(V) < Step / 2 ? 0.0 : V);
+    return Text;
+}
+
+std::vector<std::optional<int32_t>> TimeLabelLefts(const std::vector<int32_t>& Xs,
+                                                   const std::vector<int32_t>& Widths,
+                                                   int32_t Width) {
+    constexpr int32_t kBeside = 3;
+    std::vector<std::optional<int32_t>> Lefts;
+    int32_t TakenTo = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < Xs.size(); ++i) {
+        const int32_t Left = std::max(std::min(Xs[i] + kBeside, Width - kBeside - Widths[i]), 0);
+        if (Left < TakenTo) {
+            Lefts.emplace_back();
+            continue;
+        }
+        Lefts.emplace_back(Left);
+        TakenTo = Left + Widths[i] + kBeside;
+    }
+    return Lefts;
+}
+
+std::vector<TFlagPlace> PlaceFlags(const std::vector<TFlagWant>& Flags, int32_t Width,
+                                   int32_t Rows) {
+    // Flags keep a pixel apart, so two that meet read as two.
+    constexpr int32_t kGap = 1;
+    // Per row, the columns taken: from each flag's left to its right, gap included.
+    std::vector<std::map<int32_t, int32_t>> Taken(static_cast<size_t>(std::max(Rows, 0)));
+    const auto Free = [](const std::map<int32_t, int32_t>& Row, int32_t Left, int32_t Right) {
+        const auto After = Row.lower_bound(Left);
+        if (After != Row.end() && After->first < Right) {
+            return false;
+        }
+        return After == Row.begin() || std::prev(After)->second <= Left;
+    };
+    std::vector<TFlagPlace> Places;
+    Places.reserve(Flags.size());
+    for (const TFlagWant& Flag : Flags) {
+        const int32_t Left = Flag.X + Flag.Width > Width ? Flag.X - Flag.Width + 1 : Flag.X;
+        TFlagPlace Place{Left, -1};
+        for (int32_t Row = 0; Row < Rows; ++Row) {
+            std::map<int32_t, int32_t>& Columns = Taken[static_cast<size_t>(Row)];
+            if (Free(Columns, Left, Left + Flag.Width + kGap)) {
+                Columns.emplace(Left, Left + Flag.Width + kGap);
+                Place.Row = Row;
+                break;
+            }
+        }
+        Places.push_back(Place);
+    }
+    return Places;
+}
+
+const char* FlagWord(TTrendMarkKind Kind) {
+    switch (Kind) {
+        case tmHalt:
+            return "Halt";
+        case tmPause:
+            return "Pause";
+        case tmResume:
+            return "Resume";
+        case tmReset:
+            return "Reset";
+        case tmDeviceError:
+            return "Error";
+        case tmEnd:
+            return "End";
+    }
+    return "";
+}
+
 std::vector<size_t> MarksNear(const std::vector<TTrendMark>& Marks, const TTrendView& View,
                               int32_t Width, int32_t X, int32_t Pixels) {
     std::vector<size_t> Near;
     for (size_t i = 0; i < Marks.size(); ++i) {
-        const double MarkX = std::floor(TimeX(Marks[i].Secs, View, Width));
-        if (std::fabs(MarkX - X) <= Pixels) {
+        if (std::abs(MarkColumn(Marks[i].Secs, View, Width) - X) <= Pixels) {
             Near.push_back(i);
         }
     }

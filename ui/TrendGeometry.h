@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,8 @@ struct TLaneRange {
 };
 // A lane's range: its bands with twice their tolerance either side, so the band fills the middle
 // third, widened to the readings in view that come near its edge or go beyond, with a twelfth of
-// it to spare; where a band has no tolerance, its targets and the readings in view with a tenth
-// more either side. Never narrower than 0.1 V.
+// the whole to spare; where a band has no tolerance, its targets and the readings in view with a
+// tenth more either side. Never narrower than 0.1 V.
 TLaneRange LaneRange(const std::vector<TTrendBand>& Bands, const TTrendSummary& InView);
 // The rows of a lane box for the values of a range, worked out once for all of a lane's pixel
 // columns: a redraw asks a few rows of each.
@@ -90,6 +91,42 @@ inline int32_t ValueY(double V, const TLaneRange& Range, const TLaneBox& Box) {
 }
 // The column of time Secs in a view Width pixels wide.
 double TimeX(double Secs, const TTrendView& View, int32_t Width);
+// The pixel column a mark at Secs is drawn in; one at the view's very end, as a run's end in
+// Follow, in the last column rather than just past it.
+int32_t MarkColumn(double Secs, const TTrendView& View, int32_t Width);
+
+// The volt grid's step for this many volts per pixel: the finest of 1, 2 and 5 times a power of
+// ten whose lines stand at least MinPixels apart.
+double VoltTickStep(double VoltsPerPixel, double MinPixels);
+// The multiples of Step within Range, the lowest first.
+std::vector<double> VoltTicks(const TLaneRange& Range, double Step);
+// "4.95 V": as many decimals as Step needs.
+std::string VoltTickText(double V, double Step);
+
+// Where labels Widths[i] pixels wide go beside grid lines at columns Xs (left to right) in a
+// picture Width pixels wide: just right of each line, pulled left to stay inside the picture;
+// none for one that would then overlap the label before it.
+std::vector<std::optional<int32_t>> TimeLabelLefts(const std::vector<int32_t>& Xs,
+                                                   const std::vector<int32_t>& Widths,
+                                                   int32_t Width);
+
+// A mark's flag: its line at column X, Width pixels wide.
+struct TFlagWant {
+    int32_t X = 0;
+    int32_t Width = 0;
+};
+// Where a flag is drawn: from column Left, in Row (0 the top); Row -1 when there is no room.
+struct TFlagPlace {
+    int32_t Left = 0;
+    int32_t Row = -1;
+    bool operator==(const TFlagPlace&) const = default;
+};
+// Each flag right of its line, or left of it where it would pass the picture's right edge
+// Width; one that would meet a flag placed before it goes a row further down, within Rows rows.
+std::vector<TFlagPlace> PlaceFlags(const std::vector<TFlagWant>& Flags, int32_t Width,
+                                   int32_t Rows);
+// The word on a mark's flag: "Halt", "Resume", "End", ...
+const char* FlagWord(TTrendMarkKind Kind);
 
 // Whether V lies outside a band, as the run judges a reading: more than TolV from TarV.
 inline bool OutOfBand(double V, const TTrendBand& Band) {

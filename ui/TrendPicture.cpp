@@ -1,10 +1,13 @@
 #include "ui/TrendPicture.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "support/TheseUtils.h"
@@ -15,7 +18,14 @@ namespace {
 
 // Labels of the time grid stand at least this far apart.
 constexpr double kGridLabelPixels = 90;
-constexpr int32_t kFlagHalfWidth = 5;
+// A flag's box: a row of the mark strip high but its last, its word a little inset.
+constexpr int32_t kFlagHeight = kTrendMarkStrip - 1;
+constexpr int32_t kFlagInset = 2;
+constexpr int32_t kFlagFontPixels = 10;
+constexpr int32_t kLabelFontPixels = 11;
+// A lane's name takes its top rows at the left; the volt labels keep below it.
+constexpr int32_t kLaneNameHeight = 14;
+constexpr int32_t kVoltLabelHeight = 12;
 
 QRgb Shade(TColor Color, int32_t Percent) {
     return qRgb(RedOf(Color) * Percent / 100, GreenOf(Color) * Percent / 100,
@@ -122,10 +132,11 @@ TBandRect BandRect(const TTrendLane& Lane, size_t b, const TLaneDrawing& D, cons
     return {X0, X1, Y, Y + 1};
 }
 
-// The lane's box in the background colour, then its bands. Rows a band covers across the whole
-// width get the band alone: a whole run's redraw is mostly the writing of its pixels.
+// The lane's box in the background colour, its volt grid, then its bands over the grid. Rows a
+// band covers across the whole width get the band alone: a whole run's redraw is mostly the
+// writing of its pixels.
 void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
-                    const TLaneRows& Rows, const TLaneBox& Box) {
+                    const TLaneRows& Rows, const TLaneBox& Box, const std::vector<double>& Ticks) {
     const int32_t End = Box.Top + Box.Height;
     int32_t SkipFrom = End;
     int32_t SkipTo = End;
@@ -139,6 +150,12 @@ void DrawBackground(TPixels& P, const TTrendLane& Lane, const TLaneDrawing& D,
     }
     P.Fill(0, D.Width, Box.Top, SkipFrom, D.Palette.Background);
     P.Fill(0, D.Width, SkipTo, End, D.Palette.Background);
+    for (double V : Ticks) {
+        const int32_t Y = Rows.Y(V);
+        if (Y < SkipFrom || Y >= SkipTo) {
+            P.Fill(0, D.Width, Y, Y + 1, D.Palette.VoltGrid);
+        }
+    }
     const QRgb Color = TrendBandColor(Lane.Color, D.Palette);
     for (size_t b = 0; b < Lane.Bands.size(); ++b) {
         const TBandRect R = BandRect(Lane, b, D, Rows);
@@ -172,26 +189,50 @@ struct TDot {
     QRgb Color = 0;
 };
 
-void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneBox& Box,
-              std::vector<TTrendSummary>& Columns) {
-    const TTrendLane& Lane = D.Data.Lane(LaneIndex);
-    const double ColumnSecs = D.View.SpanSecs / D.Width;
-    const double Spacing = D.Data.Columns(LaneIndex, D.View.FromSecs, ColumnSecs, Columns);
+// A lane's readings in view, one summary a pixel column, and what they span.
+struct TLaneRead {
+    int32_t Index = 0;
+    TLaneBox Box;
+    TLaneRange Range;
+    double Spacing = 0;  // columns with data no further apart belong to one trace
+    std::span<const TTrendSummary> Columns;
+};
+
+TLaneRead ReadLane(const TLaneDrawing& D, int32_t Index, const TLaneBox& Box,
+                   std::span<TTrendSummary> Columns) {
+    const double Spacing =
+        D.Data.Columns(Index, D.View.FromSecs, D.View.SpanSecs / D.Width, Columns);
     TTrendSummary InView;
     for (const TTrendSummary& S : Columns) {
         InView.Merge(S);
     }
-    const TLaneRange Range = LaneRange(Lane.Bands, InView);
+    return TLaneRead{Index, Box, LaneRange(D.Data.Lane(Index).Bands, InView), Spacing, Columns};
+}
 
-    const TLaneRows Rows(Range, Box);
-    DrawBackground(P, Lane, D, Rows, Box);
-    const int32_t Bottom = Box.Top + Box.Height - 1;
+// What lies behind a lane's readings: its background, volt grid and bands, the time grid and
+// the marks' lines.
+void DrawLaneBehind(TPixels& P, const TLaneDrawing& D, const TLaneRead& L) {
+    const TLaneRows Rows(L.Range, L.Box);
+    DrawBackground(P, D.Data.Lane(L.Index), D, Rows, L.Box,
+                   VoltTicks(L.Range, TrendVoltStep(L.Range, L.Box)));
+    const int32_t Bottom = L.Box.Top + L.Box.Height - 1;
     for (int32_t X : D.GridXs) {
-        P.Column(X, Box.Top, Bottom, D.Palette.Grid);
+        P.Column(X, L.Box.Top, Bottom, D.Palette.Grid);
     }
     for (size_t m = 0; m < D.MarkXs.size(); ++m) {
-        P.Column(D.MarkXs[m], Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind, D.Palette));
+        P.Column(D.MarkXs[m], L.Box.Top, Bottom, TrendMarkColor(D.Data.Marks()[m].Kind, D.Palette));
     }
+}
+
+// A lane's readings, over its labels: a reading is never hidden by a text.
+void DrawReadings(TPixels& P, const TLaneDrawing& D, const TLaneRead& L) {
+    const TTrendLane& Lane = D.Data.Lane(L.Index);
+    const TLaneBox& Box = L.Box;
+    const TLaneRows Rows(L.Range, Box);
+    const int32_t Bottom = Box.Top + Box.Height - 1;
+    const double ColumnSecs = D.View.SpanSecs / D.Width;
+    const double Spacing = L.Spacing;
+    const std::span<const TTrendSummary> Columns = L.Columns;
 
     const QRgb Envelope = TrendEnvelopeColor(Lane.Color, D.Palette);
     const QRgb Mean = TrendMeanColor(Lane.Color, D.Palette);
@@ -240,6 +281,73 @@ void DrawLane(TPixels& P, int32_t LaneIndex, const TLaneDrawing& D, const TLaneB
     }
 }
 
+// The baseline that centres a line of the painter's font in Height rows from Top. Labels are
+// drawn at a point: a text laid out in a box costs a redraw several times more.
+int32_t Baseline(const QPainter& Painter, int32_t Top, int32_t Height) {
+    const QFontMetrics Metrics = Painter.fontMetrics();
+    return Top + (Height + Metrics.ascent() - Metrics.descent()) / 2;
+}
+
+// Each mark's flag at the top with its word, those that meet stacked; a flag with no room left
+// is its line alone, and its text is still under the pointer.
+void DrawFlags(QPainter& Painter, const std::vector<TTrendMark>& Marks,
+               const std::vector<int32_t>& MarkXs, int32_t Width, const TTrendPalette& Palette) {
+    QFont Font = Painter.font();
+    Font.setPixelSize(kFlagFontPixels);
+    Painter.setFont(Font);
+    const QFontMetrics Metrics(Font);
+    std::array<int32_t, tmEnd + 1> WordWidths{};
+    for (size_t k = 0; k < WordWidths.size(); ++k) {
+        WordWidths[k] = Metrics.horizontalAdvance(
+                            QString::fromLatin1(FlagWord(static_cast<TTrendMarkKind>(k)))) +
+                        2 * kFlagInset;
+    }
+    std::vector<TFlagWant> Wants;
+    Wants.reserve(Marks.size());
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        Wants.push_back(TFlagWant{MarkXs[m], WordWidths[Marks[m].Kind]});
+    }
+    const std::vector<TFlagPlace> Places = PlaceFlags(Wants, Width, kTrendFlagRows);
+    // The lines up through the strip to the flags stacked lower first, so none cuts a flag.
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        if (Places[m].Row > 0) {
+            Painter.fillRect(QRect(MarkXs[m], 0, 1, Places[m].Row * kTrendMarkStrip),
+                             QColor::fromRgb(TrendMarkColor(Marks[m].Kind, Palette)));
+        }
+    }
+    Painter.setPen(QColor::fromRgb(Palette.FlagText));
+    for (size_t m = 0; m < Marks.size(); ++m) {
+        if (Places[m].Row < 0) {
+            continue;
+        }
+        const QRect Box(Places[m].Left, Places[m].Row * kTrendMarkStrip, Wants[m].Width,
+                        kFlagHeight);
+        Painter.fillRect(Box, QColor::fromRgb(TrendMarkColor(Marks[m].Kind, Palette)));
+        Painter.drawText(Box, Qt::AlignCenter, QString::fromLatin1(FlagWord(Marks[m].Kind)));
+    }
+}
+
+// The time grid's labels at the foot, each right of its line and all kept inside the picture.
+void DrawTimeLabels(QPainter& Painter, const std::vector<double>& GridTimes,
+                    const std::vector<int32_t>& GridXs, double Step, int32_t Width, int32_t Height,
+                    const TTrendPalette& Palette) {
+    Painter.setPen(QColor::fromRgb(Palette.Label));
+    std::vector<QString> Texts;
+    std::vector<int32_t> Widths;
+    for (double T : GridTimes) {
+        Texts.push_back(QString::fromStdString(RunTimeText(T, Step)));
+        Widths.push_back(Painter.fontMetrics().horizontalAdvance(Texts.back()));
+    }
+    const std::vector<std::optional<int32_t>> Lefts = TimeLabelLefts(GridXs, Widths, Width);
+    const int32_t AxisTop = Height - kTrendAxisHeight;
+    for (size_t g = 0; g < Texts.size(); ++g) {
+        if (Lefts[g]) {
+            Painter.drawText(QPoint(*Lefts[g], Baseline(Painter, AxisTop, kTrendAxisHeight)),
+                             Texts[g]);
+        }
+    }
+}
+
 QString LaneLabel(const TTrendLane& Lane) {
     QString Label = QString::fromStdString(Lane.Name);
     if (Lane.Bands.empty()) {
@@ -252,6 +360,29 @@ QString LaneLabel(const TTrendLane& Lane) {
                      .arg(QString::fromStdString(FloatToDecStr(2, *Band.TolV)));
     }
     return Label;
+}
+
+// A lane's name at its top left, and its volt labels at its left edge, each on its grid line,
+// kept within the lane; one beside the name goes right of it.
+void DrawLaneLabels(QPainter& Painter, const TTrendLane& Lane, const TLaneRange& Range,
+                    const TLaneBox& Box, const TTrendPalette& Palette) {
+    const QString Name = LaneLabel(Lane);
+    Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color, Palette)));
+    Painter.drawText(QPoint(4, Box.Top + 1 + Painter.fontMetrics().ascent()), Name);
+    if (Palette.Paper) {
+        return;
+    }
+    const int32_t NameRight = 4 + Painter.fontMetrics().horizontalAdvance(Name);
+    const double Step = TrendVoltStep(Range, Box);
+    const TLaneRows Rows(Range, Box);
+    const int32_t Lowest = Box.Top + Box.Height - kVoltLabelHeight;
+    Painter.setPen(QColor::fromRgb(Palette.VoltLabel));
+    for (double V : VoltTicks(Range, Step)) {
+        const int32_t Top = std::max(std::min(Rows.Y(V) - kVoltLabelHeight / 2, Lowest), Box.Top);
+        const int32_t Left = Top < Box.Top + kLaneNameHeight ? NameRight + 12 : 3;
+        Painter.drawText(QPoint(Left, Baseline(Painter, Top, kVoltLabelHeight)),
+                         QString::fromStdString(VoltTickText(V, Step)));
+    }
 }
 
 }  // namespace
@@ -282,6 +413,8 @@ QRgb TrendMarkColor(TTrendMarkKind Kind, const TTrendPalette& Palette) {
                 return 0xff000000;
             case tmDeviceError:
                 return 0xffc04000;
+            case tmEnd:
+                return 0xff8040a0;
         }
     }
     switch (Kind) {
@@ -295,8 +428,15 @@ QRgb TrendMarkColor(TTrendMarkKind Kind, const TTrendPalette& Palette) {
             return 0xffffffff;
         case tmDeviceError:
             return 0xffff8000;
+        case tmEnd:
+            return 0xffe0a0ff;
     }
     return 0xffffffff;
+}
+
+double TrendVoltStep(const TLaneRange& Range, const TLaneBox& Box) {
+    return VoltTickStep((Range.High - Range.Low) / std::max(Box.Height - 1, 1),
+                        kTrendVoltGridPixels);
 }
 
 TLaneBox TrendLaneBox(int32_t Height, int32_t Count, int32_t k) {
@@ -328,49 +468,45 @@ void DrawTrend(QImage& Image, const TTrendData& Data, const TTrendView& View, ui
     }
     std::vector<int32_t> MarkXs;
     for (const TTrendMark& Mark : Data.Marks()) {
-        MarkXs.push_back(static_cast<int32_t>(std::floor(TimeX(Mark.Secs, View, Width))));
+        MarkXs.push_back(MarkColumn(Mark.Secs, View, Width));
     }
 
     TPixels P(Image);
     const TLaneDrawing Drawing{Data, View, Width, GridXs, MarkXs, Palette};
-    std::vector<TTrendSummary> Columns(static_cast<size_t>(Width));
     const auto Count = static_cast<int32_t>(Lanes.size());
+    std::vector<TTrendSummary> Columns(static_cast<size_t>(Width) * Lanes.size());
+    std::vector<TLaneRead> Read;
     // Each lane draws its own background; the rows around them are filled here.
     int32_t FilledTo = 0;
     for (int32_t k = 0; k < Count; ++k) {
         const TLaneBox Box = TrendLaneBox(Height, Count, k);
         P.Fill(0, Width, FilledTo, Box.Top, Palette.Background);
-        DrawLane(P, Lanes[static_cast<size_t>(k)], Drawing, Box, Columns);
+        Read.push_back(ReadLane(Drawing, Lanes[static_cast<size_t>(k)], Box,
+                                std::span(Columns).subspan(static_cast<size_t>(k * Width),
+                                                           static_cast<size_t>(Width))));
+        DrawLaneBehind(P, Drawing, Read.back());
         P.Fill(0, Width, Box.Top + Box.Height, Box.Top + Box.Height + 1, Palette.LaneEdge);
         FilledTo = Box.Top + Box.Height + 1;
     }
     P.Fill(0, Width, FilledTo, Height, Palette.Background);
-    for (size_t m = 0; m < MarkXs.size(); ++m) {
-        const QRgb Color = TrendMarkColor(Data.Marks()[m].Kind, Palette);
-        for (int32_t Row = 0; Row <= kFlagHalfWidth; ++Row) {
-            const int32_t Reach = kFlagHalfWidth - Row;
-            P.Fill(MarkXs[m] - Reach, MarkXs[m] + Reach + 1, Row + 1, Row + 2, Color);
-        }
-    }
 
     QPainter Painter(&Image);
     QFont Font = Painter.font();
-    Font.setPixelSize(11);
+    Font.setPixelSize(kLabelFontPixels);
     Painter.setFont(Font);
-    Painter.setPen(QColor::fromRgb(Palette.Label));
-    const int32_t AxisTop = Height - kTrendAxisHeight;
-    for (size_t g = 0; g < GridXs.size(); ++g) {
-        Painter.drawText(QRect(GridXs[g] + 3, AxisTop, 200, kTrendAxisHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(RunTimeText(GridTimes[g], Step)));
+    for (const TLaneRead& L : Read) {
+        DrawLaneLabels(Painter, Data.Lane(L.Index), L.Range, L.Box, Palette);
     }
-    for (int32_t k = 0; k < Count; ++k) {
-        const TLaneBox Box = TrendLaneBox(Height, Count, k);
-        const TTrendLane& Lane = Data.Lane(Lanes[static_cast<size_t>(k)]);
-        Painter.setPen(QColor::fromRgb(TrendMeanColor(Lane.Color, Palette)));
-        Painter.drawText(QRect(4, Box.Top + 1, Width - 8, 14), Qt::AlignLeft | Qt::AlignTop,
-                         LaneLabel(Lane));
+    // The painter writes the same pixels: it is done before they are written again directly.
+    Painter.end();
+    for (const TLaneRead& L : Read) {
+        DrawReadings(P, Drawing, L);
     }
+    Painter.begin(&Image);
+    Painter.setFont(Font);
+    DrawTimeLabels(Painter, GridTimes, GridXs, Step, Width, Height, Palette);
+    DrawFlags(Painter, Data.Marks(), MarkXs, Width, Palette);
+    Painter.setFont(Font);
     if (Count == 0) {
         Painter.setPen(QColor::fromRgb(Palette.Label));
         Painter.drawText(QRect(0, 0, Width, Height), Qt::AlignCenter,

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/TrendPicture.h"
+#include "ui/TrendReadout.h"
 
 namespace quillon {
 
@@ -19,11 +21,15 @@ constexpr double kZoomPerNotch = 0.8;
 constexpr int kWheelNotch = 120;
 // A mark counts as under the pointer this many pixels either side.
 constexpr int32_t kMarkReach = 3;
+// The readout's box keeps this far from the pointer, its text this far inside it.
+constexpr int32_t kReadoutOffset = 12;
+constexpr int32_t kReadoutPadding = 4;
 
 }  // namespace
 
 TTrendWidget::TTrendWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     setMinimumSize(200, 120);
 }
 
@@ -76,6 +82,48 @@ const QImage& TTrendWidget::Picture() {
 void TTrendWidget::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
     Painter.drawImage(0, 0, Picture());
+    const QString Text = Readout();
+    if (Text.isEmpty()) {
+        return;
+    }
+    // Over the picture, not in it: an export holds no pointer.
+    Painter.fillRect(
+        QRect(*PointerX_, kTrendMarkStrip, 1, height() - kTrendMarkStrip - kTrendAxisHeight),
+        QColor::fromRgb(kTrendCursor));
+    const QRect Box = ReadoutBox();
+    Painter.fillRect(Box, QColor::fromRgb(kTrendReadoutBackground));
+    Painter.setPen(QColor::fromRgb(kTrendCursor));
+    Painter.drawRect(Box.adjusted(0, 0, -1, -1));
+    Painter.setPen(QColor::fromRgb(kTrendReadoutText));
+    Painter.drawText(
+        Box.adjusted(kReadoutPadding, kReadoutPadding, -kReadoutPadding, -kReadoutPadding),
+        Qt::AlignLeft | Qt::AlignTop, Text);
+}
+
+QString TTrendWidget::Readout() const {
+    if (!PointerX_ || Data_ == nullptr) {
+        return {};
+    }
+    return QString::fromStdString(ReadoutText(*Data_, View_, width(), Shown_, *PointerX_));
+}
+
+QRect TTrendWidget::ReadoutBox() const {
+    const QString Text = Readout();
+    if (Text.isEmpty()) {
+        return {};
+    }
+    const QSize Size =
+        fontMetrics().boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, Text).size() +
+        QSize(2 * kReadoutPadding, 2 * kReadoutPadding);
+    // Right of the pointer where it fits, else left of it; below the flags; inside the plot.
+    int32_t Left = *PointerX_ + kReadoutOffset;
+    if (Left + Size.width() > width()) {
+        Left = *PointerX_ - kReadoutOffset - Size.width();
+    }
+    Left = std::clamp(Left, 0, std::max(width() - Size.width(), 0));
+    const int32_t Top = std::clamp(kTrendFlagRows * kTrendMarkStrip + 2, 0,
+                                   std::max(height() - kTrendAxisHeight - Size.height(), 0));
+    return QRect(QPoint(Left, Top), Size);
 }
 
 void TTrendWidget::LeaveMode() {
@@ -107,6 +155,8 @@ void TTrendWidget::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TTrendWidget::mouseMoveEvent(QMouseEvent* Event) {
+    PointerX_ = Event->position().toPoint().x();
+    update();
     if (!DragX_ || (Event->buttons() & Qt::LeftButton) == 0 || width() <= 0) {
         return;
     }
@@ -122,6 +172,11 @@ void TTrendWidget::mouseMoveEvent(QMouseEvent* Event) {
 
 void TTrendWidget::mouseReleaseEvent(QMouseEvent*) {
     DragX_.reset();
+}
+
+void TTrendWidget::leaveEvent(QEvent*) {
+    PointerX_.reset();
+    update();
 }
 
 bool TTrendWidget::event(QEvent* Event) {

@@ -15,8 +15,9 @@ namespace quillon {
 enum TTrendMode : uint8_t { tvFollow, tvWholeRun, tvFree };
 
 // The trend's picture: draws a view of its data, zooms with the wheel about the pointer, pans
-// when dragged with the left button, and tells the text of the marks the pointer rests on.
-// Zooming or panning leaves Follow and Whole run.
+// when dragged with the left button, reads out the readings of the column under the pointer
+// and tells the text of the marks the pointer rests on. Zooming or panning leaves Follow and
+// Whole run.
 class TTrendWidget : public QWidget {
   public:
     explicit TTrendWidget(QWidget* parent);
@@ -39,6 +40,10 @@ class TTrendWidget : public QWidget {
 
     // The texts of the marks within reach of column X, one a line; empty where there are none.
     QString TipAt(int32_t X) const;
+    // What the readout by the pointer says, and where its box is drawn; empty while the
+    // pointer is away from the picture.
+    QString Readout() const;
+    QRect ReadoutBox() const;
 
     // Runs when zooming or panning changed the mode.
     std::function<void()> ModeChanged;
@@ -50,6 +55,7 @@ class TTrendWidget : public QWidget {
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
 
   private:
     // Everything a picture is drawn from: equal inputs draw the same pixels.
@@ -71,6 +77,8 @@ class TTrendWidget : public QWidget {
     uint32_t Shown_ = ~0u;
     QImage Picture_;
     std::optional<TInputs> Drawn_;
+    // The pointer's column while it is over the picture.
+    std::optional<int32_t> PointerX_;
     // The drag's start: the pointer's x and the view then.
     std::optional<int> DragX_;
     TTrendView DragView_;

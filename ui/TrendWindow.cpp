@@ -13,6 +13,7 @@
 
 #include "support/QtColors.h"
 #include "ui/TrendExport.h"
+#include "ui/TrendExportPicture.h"
 
 namespace quillon {
 
@@ -176,9 +177,12 @@ void TTrendWindow::ChooseExport(bool Png) {
 }
 
 QString TTrendWindow::ExportPng(const QString& Path) {
+    const std::string logName = ShowsLog() ? C_.SourceLabel->text().toStdString() : "";
+    const QImage picture = TrendExportPicture(
+        C_.Picture->Picture(), QString::fromStdString(TrendTitle(C_.Picture->Data()->Facts(),
+                                                                 logName, C_.Picture->View())));
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || !C_.Picture->Picture().save(&file, "PNG") ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
         return QStringLiteral("Could not save %1: %2").arg(Path, file.errorString());
     }
     return {};

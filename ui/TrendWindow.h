@@ -48,8 +48,8 @@ class TTrendWindow : public QWidget {
     void ShowRun();
     bool ShowsLog() const { return Log_ != nullptr; }
 
-    // What is shown, as a picture or as CSV text, to Path; the error's text when it could not
-    // be written, empty when it was.
+    // What is shown, as a picture with its title and axes or as CSV text, to Path; the error's
+    // text when it could not be written, empty when it was.
     QString ExportPng(const QString& Path);
     QString ExportCsv(const QString& Path);
 

@@ -76,7 +76,15 @@ class RunTrendTest : public testing::Test {
 };
 
 TEST_F(RunTrendTest, KeepsTheReadingsTheRunComparesOfTheClosedRelaysOnly) {
+    TBenchSessionProbe(*Session).Plan().CustomerStr = "ACME";
+    TBenchSessionProbe(*Session).Plan().RefNumStr = "R-17";
+    Clock.Time = {2027, 1, 2, 8, 54, 14, 0};
     ASSERT_TRUE(Session->Start());
+    Clock.Time.Minute = 59;
+    EXPECT_EQ(Trend().Facts().Customer, "ACME");
+    EXPECT_EQ(Trend().Facts().Reference, "R-17");
+    ASSERT_TRUE(Trend().Facts().Started);
+    EXPECT_EQ(Trend().Facts().Started->Minute, 54) << "the run's start, not the clock now";
     TickFor(2.0);
     // The next 16 scans fail: those ticks keep nothing.
     Devices.FailCall(dcGetScanV, Devices.CallCount(dcGetScanV) + 1, 5, 16);
@@ -152,9 +160,13 @@ TEST_F(RunTrendTest, MarksTheRunsMomentsAndItsTimeGoesOnOverAReset) {
     EXPECT_GT(AfterReset[0].Count, 0u);
     EXPECT_GT(AfterReset[1].Count, 0u);
 
-    // The next run begins a trend of its own.
+    // The end is marked once the relays are open; the next run begins a trend of its own.
     Session->End();
     RecoverAll();
+    ASSERT_EQ(Trend().Marks().size(), std::size(Expected) + 1);
+    EXPECT_EQ(Trend().Marks().back().Kind, tmEnd);
+    EXPECT_EQ(Trend().Marks().back().Text.rfind("by the operator; Overall time ", 0), 0u)
+        << Trend().Marks().back().Text;
     ASSERT_TRUE(Session->Start());
     EXPECT_TRUE(Trend().Marks().empty());
     EXPECT_EQ(Trend().EndSecs(), 0);
@@ -170,6 +182,7 @@ TEST_F(RunTrendTest, ARunGoneOnWithAfterTheProgramsEndBeginsItsTrendWhereTheJour
     Left.OverallSecs = 3600;
     Left.OverallLeftSecs = 3600;
     Left.CyclesDone = 5;
+    Left.StartedAt = {2027, 1, 2, 7, 0, 0, 0};
     Session->ResumeInterrupted(JournalOf(Plan, Left, 0xFF, Clock.Now()));
     RecoverAll();
     TickFor(2.0);
@@ -180,6 +193,8 @@ TEST_F(RunTrendTest, ARunGoneOnWithAfterTheProgramsEndBeginsItsTrendWhereTheJour
     EXPECT_EQ(Mark.Kind, tmResume);
     EXPECT_DOUBLE_EQ(Mark.Secs, 3600);
     EXPECT_EQ(Mark.Text, "after the program's end; Run time 1:00:00 of 2:00:00, after cycle 5");
+    ASSERT_TRUE(Trend().Facts().Started);
+    EXPECT_EQ(Trend().Facts().Started->Hour, 7) << "the journal's start";
     EXPECT_EQ(Quarters(0, 0, 4)[0].Count, 0u);
     EXPECT_GT(Quarters(0, 3601.5, 1)[0].Count, 0u);
     EXPECT_NEAR(Trend().EndSecs(), 3602, 0.1);

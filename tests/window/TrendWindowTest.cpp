@@ -118,6 +118,22 @@ TEST_F(TrendWindowTest, ASupplysStepAndTheHaltItCausesShowInThePicture) {
     EXPECT_EQ(W().Picture->TipAt(X(HaltSecs) + 2).toStdString(),
               "Halted at 0:00:06: PS1, expected 5V, got 4.8V, limits 4.9V to 5.1V");
 
+    // The pointer reads the column under it; the readout goes when the pointer leaves.
+    TTrendWidget* Picture = W().Picture;
+    QTest::mouseMove(Picture, QPoint(X(1.5), 60));
+    EXPECT_TRUE(Picture->Readout().endsWith("\nPS1  min 5.000 V  max 5.000 V  mean 5.000 V"))
+        << Picture->Readout().toStdString();
+    EXPECT_TRUE(Picture->Readout().startsWith("0:00:01")) << Picture->Readout().toStdString();
+    EXPECT_TRUE(Picture->rect().contains(Picture->ReadoutBox()));
+    EXPECT_GT(Picture->ReadoutBox().left(), X(1.5)) << "right of the pointer where it fits";
+    QTest::mouseMove(Picture, QPoint(Picture->width() - 3, 60));
+    EXPECT_TRUE(Picture->rect().contains(Picture->ReadoutBox())) << "kept inside at the edge";
+    EXPECT_LT(Picture->ReadoutBox().right(), Picture->width() - 3);
+    QEvent Leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Picture, &Leave);
+    EXPECT_EQ(Picture->Readout(), "");
+    EXPECT_TRUE(Picture->ReadoutBox().isEmpty());
+
     // Hiding PS1 leaves nothing of it.
     W().LaneChecks[0]->click();
     EXPECT_NE(W().Picture->Picture().pixel(X(1.5), Y(5.0)), TrendMeanColor(kSkyBlue));
@@ -193,14 +209,22 @@ TEST_F(TrendWindowTest, ExportsWhatIsShownAsAPictureAndAsCsv) {
     const QImage& Shown = Refreshed();
     const std::string Png = Folder + "/trend.png";
     EXPECT_EQ(Tool().Window()->ExportPng(QString::fromStdString(Png)), "");
-    EXPECT_EQ(QImage(QString::fromStdString(Png)).convertToFormat(QImage::Format_RGB32), Shown);
+    const QImage Saved = QImage(QString::fromStdString(Png)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Saved.width(), Shown.width());
+    ASSERT_GT(Saved.height(), Shown.height());
+    // The plot as shown, under a title row.
+    int32_t Top = -1;
+    for (int32_t Y = 1; Y + Shown.height() <= Saved.height() && Top < 0; ++Y) {
+        Top = Saved.copy(0, Y, Shown.width(), Shown.height()) == Shown ? Y : -1;
+    }
+    EXPECT_GT(Top, 10);
 
     const std::string Csv = Folder + "/trend.csv";
     EXPECT_EQ(Tool().Window()->ExportCsv(QString::fromStdString(Csv)), "");
     QFile File(QString::fromStdString(Csv));
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     const QList<QByteArray> Lines = File.readAll().split('\n');
-    EXPECT_EQ(Lines[0], "\"Time\",\"PS1 Min\",\"PS1 Max\",\"PS1 Mean\"\r");
+    EXPECT_EQ(Lines[0], "\"Time (h:mm:ss)\",\"PS1 Min (V)\",\"PS1 Max (V)\",\"PS1 Mean (V)\"\r");
     EXPECT_GT(Lines.size(), 3);
     EXPECT_TRUE(Lines[1].endsWith(",5,5,5\r")) << Lines[1].toStdString();
 
