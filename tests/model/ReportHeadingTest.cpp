@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quillon {
 namespace {
 
@@ -26,7 +28,8 @@ TEST(ReportHeadingTest, ReadsTheReportSectionOfTheIniFile) {
         const TReportHeading heading = ReportHeadingFromIni(ParseIniText(c.ini), "/work/bench");
         EXPECT_EQ(heading.Lab, c.lab) << c.what;
         EXPECT_EQ(heading.Unit, c.unit) << c.what;
-        EXPECT_EQ(heading.Logo, c.logo) << c.what;
+        // Compared as paths: Windows joins the folder with its own separator.
+        EXPECT_EQ(std::filesystem::path(heading.Logo), std::filesystem::path(c.logo)) << c.what;
     }
 }
 
