@@ -185,8 +185,7 @@ TStatsTrend ReadStatsTrend(const TRunReport& Report, const std::string& Folder) 
     }
     Trend.EndSecs = std::max(RowSecs, Report.RunSecs + (Offsets.empty() ? 0 : Offsets.back().Secs));
     // The readings since the last row, which no row holds as the run ended first: a halt's
-    // that ended it above all. The tally hands them on; a report read back from its JSON has
-    // none.
+    // that ended it above all. The tally hands them on, and the report's JSON keeps them.
     std::array<TTrendSummary, kRelayCount> Last{};
     for (int32_t i = 0; i < Trend.Data.LaneCount(); ++i) {
         const TReadingStats& S = Report.Tally.Interval[i];

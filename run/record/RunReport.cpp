@@ -31,7 +31,18 @@ TJson Volts(const TReadingStats& Stats, double Value) {
     return Stats.Count > 0 ? TJson(Value) : TJson();
 }
 
-TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switches) {
+// The readings since the run's last statistics row, which no row holds: the report's plot
+// draws them after the rows, the PDF being drawn from this JSON too.
+TJson AfterLastRowJson(const TReadingStats& Interval) {
+    return TJson::Object()
+        .Set("Readings", Interval.Count)
+        .Set("Min", Volts(Interval, Interval.Min))
+        .Set("Max", Volts(Interval, Interval.Max))
+        .Set("Mean", Volts(Interval, Interval.Mean));
+}
+
+TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, const TReadingStats& Interval,
+                int64_t Switches) {
     return TJson::Object()
         .Set("Name", Relay.Name)
         .Set("TarV", Relay.TarV)
@@ -43,7 +54,8 @@ TJson RelayJson(const TPData& Relay, const TReadingStats& Stats, int64_t Switche
         .Set("StdDev", Volts(Stats, Stats.StdDev()))
         .Set("LowMargin", Volts(Stats, LowMargin(Relay, Stats)))
         .Set("HighMargin", Volts(Stats, HighMargin(Relay, Stats)))
-        .Set("Switches", Switches);
+        .Set("Switches", Switches)
+        .Set("AfterLastRow", AfterLastRowJson(Interval));
 }
 
 // A time without its offset (one the journal of an older program kept) takes the report's end's:
@@ -197,7 +209,8 @@ double HighMargin(const TPData& Relay, const TReadingStats& Stats) {
 TJson ReportJson(const TRunReport& Report) {
     TJson Relays = TJson::Array();
     for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {
-        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Tally.Stats[i], Report.Tally.Switches[i]));
+        Relays.Add(RelayJson(Report.Plan.Plan[i], Report.Tally.Stats[i], Report.Tally.Interval[i],
+                             Report.Tally.Switches[i]));
     }
     TJson Events = TJson::Array();
     for (const TRunEvent& Event : Report.Tally.Events) {
@@ -310,6 +323,20 @@ TRunReport ReadReportJson(const TJson& Json, std::string& Fault) {
             Stats.Mean = Relay.Number("Mean");
             const double StdDev = Relay.Number("StdDev");
             Stats.SquaredDeviations = StdDev * StdDev * static_cast<double>(Stats.Count);
+        }
+        // Reports before the plot have none.
+        const TJson* After = Relays->Items()[static_cast<size_t>(i)].Find("AfterLastRow");
+        if (After != nullptr && After->Kind() != TJson::jkObject) {
+            Relay.Fail("AfterLastRow is not an object");
+        } else if (After != nullptr) {
+            TJsonFields Fields(*After, "Relays: AfterLastRow: ", Fault);
+            TReadingStats& Interval = Report.Tally.Interval[i];
+            Interval.Count = Fields.Count("Readings");
+            if (Interval.Count > 0) {
+                Interval.Min = Fields.Number("Min");
+                Interval.Max = Fields.Number("Max");
+                Interval.Mean = Fields.Number("Mean");
+            }
         }
     }
     for (const TJson& Event : Events->Items()) {

@@ -164,6 +164,8 @@ TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
     for (const double reading : {4.95, 5.0, 5.1}) {
         report.Tally.Stats[1].Add(reading);
     }
+    // The readings after the last statistics row, which the report's plot draws.
+    report.Tally.Interval[1].Add(5.1);
     report.Tally.Switches = {4, 6};
     report.Tally.Events.push_back(
         TRunEvent{{2026, 12, 15, 1, 2, 3, 0}, 68523, 6852, rePaused, "", ""});
@@ -174,6 +176,9 @@ TEST(ReportJsonTest, AReportReadsBackFromItsJson) {
     EXPECT_EQ(fault, "");
     EXPECT_EQ(ReportJson(back).Text(), ReportJson(report).Text());
     EXPECT_NEAR(back.Tally.Stats[1].StdDev(), report.Tally.Stats[1].StdDev(), 1e-12);
+    EXPECT_EQ(back.Tally.Interval[1].Count, 1);
+    EXPECT_EQ(back.Tally.Interval[1].Max, 5.1);
+    EXPECT_EQ(back.Tally.Interval[0].Count, 0);
     const TJson json = ReportJson(report);
     EXPECT_EQ(json.Find("Started")->AsString(), "2026-12-14T06:00:00+01:00");
     EXPECT_EQ(json.Find("Events")->Items()[0].Find("Time")->AsString(),
