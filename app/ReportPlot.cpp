@@ -36,10 +36,12 @@ QString Q(const std::string& Text) {
     return QString::fromStdString(Text);
 }
 
+// As the report's own text: unshaped, so it extracts as typed.
 QFont Font(double Points, bool Bold = false) {
     QFont Font("DejaVu Sans");
     Font.setPointSizeF(Points);
     Font.setBold(Bold);
+    Font.setStyleStrategy(QFont::PreferNoShaping);
     return Font;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "run/files/CsvFields.h"
 #include "run/files/CsvLog.h"
 #include "support/TheseUtils.h"
 
@@ -14,19 +15,6 @@ constexpr size_t kFieldCount = 22;
 // The fields after the customer and reference texts: Set and Read per relay, Time Set and
 // Time Left. The texts are written as typed, commas and all, so a row is read from both ends.
 constexpr size_t kTailFields = 2 * kRelayCount + 2;
-
-std::vector<std::string_view> SplitAtCommas(std::string_view Line) {
-    std::vector<std::string_view> Pieces;
-    size_t Start = 0;
-    for (;;) {
-        const size_t Comma = Line.find(',', Start);
-        Pieces.push_back(Line.substr(Start, Comma - Start));
-        if (Comma == std::string_view::npos) {
-            return Pieces;
-        }
-        Start = Comma + 1;
-    }
-}
 
 // The field names of the header, unquoted: "Date", "Time", ...
 std::vector<std::string> FieldNames() {
@@ -92,15 +80,12 @@ bool TRowReader::Number(size_t Field, std::string_view Text, std::optional<doubl
 }
 
 bool TRowReader::Time(size_t Field, std::string_view Text, int32_t& Secs) {
-    int32_t H = 0;
-    int32_t M = 0;
-    int32_t S = 0;
-    if (std::count(Text.begin(), Text.end(), ':') != 2 ||
-        ParseHMS(std::string(Text), H, M, S) != vdAccepted) {
+    const std::optional<int32_t> Read = RunTimeField(Text);
+    if (!Read) {
         Fails(Field, Quoted(Text) + " is not a time (h:mm:ss)");
         return false;
     }
-    Secs = (H * 60 + M) * 60 + S;
+    Secs = *Read;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "run/files/CsvFields.h"
 #include "run/files/StatsLog.h"
 #include "support/TheseUtils.h"
 
@@ -15,19 +16,6 @@ namespace {
 constexpr size_t kLeadFields = 3;   // Date, Time, Run Time
 constexpr size_t kRelayFields = 4;  // Min, Max, Mean, Count
 constexpr size_t kFieldCount = kLeadFields + kRelayFields * kRelayCount;
-
-std::vector<std::string_view> SplitAtCommas(std::string_view Line) {
-    std::vector<std::string_view> Pieces;
-    size_t Start = 0;
-    for (;;) {
-        const size_t Comma = Line.find(',', Start);
-        Pieces.push_back(Line.substr(Start, Comma - Start));
-        if (Comma == std::string_view::npos) {
-            return Pieces;
-        }
-        Start = Comma + 1;
-    }
-}
 
 std::string FieldName(size_t Field) {
     const std::string_view Quoted = SplitAtCommas(kStatsHeader)[Field];
@@ -55,15 +43,12 @@ class TRowReader {
 };
 
 bool TRowReader::Time(size_t Field, std::string_view Text, int32_t& Secs) {
-    int32_t H = 0;
-    int32_t M = 0;
-    int32_t S = 0;
-    if (std::count(Text.begin(), Text.end(), ':') != 2 ||
-        ParseHMS(std::string(Text), H, M, S) != vdAccepted) {
+    const std::optional<int32_t> Read = RunTimeField(Text);
+    if (!Read) {
         Fails(Field, Text, "is not a time (h:mm:ss)");
         return false;
     }
-    Secs = (H * 60 + M) * 60 + S;
+    Secs = *Read;
     return true;
 }
 
