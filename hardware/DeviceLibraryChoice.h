@@ -24,7 +24,7 @@ struct TDeviceLibraryChoice {
     TSimulatedBench* Bench = nullptr;
     // What the library is, for the run's report: "simulated bench (built in)" or the file's
     // name.
-    std::string Name;
+    std::string Name{};
 };
 
 // The device library the INI file's [DEVICES] LIBRARY asks for (the last such line counts;
