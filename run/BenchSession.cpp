@@ -30,7 +30,7 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.JournalPath, Services_.Clock,
                             Services_.DateText,
                             [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
-                            Services_.OpenCsvFile, Services_.Watch, Services_.Program,
+                            Services_.OpenCsvFile, Services_.Watches, Services_.Program,
                             Services_.WriteReportPdf, Services_.ReportHeading},
              Tally_),
       Trend_(Plan_, Run_),

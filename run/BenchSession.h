@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
@@ -49,8 +50,8 @@ struct TBenchSessionServices {
     std::function<void(std::function<void()>)> CallSoon;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
-    // Hears the run's rows and events as they go to the files; none for the window.
-    TRunWatch* Watch = nullptr;
+    // Hear the run's rows and events as they go to the files.
+    std::vector<TRunWatch*> Watches{};
     // The program's name and version, and what draws a run report's PDF, for the report of
     // each run that ends; without it the report is JSON alone.
     std::string Program{};

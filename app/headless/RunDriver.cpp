@@ -9,7 +9,7 @@ namespace quillon {
 namespace {
 
 TBenchSessionServices Watched(TBenchSessionServices Services, TRunWatch& Watch) {
-    Services.Watch = &Watch;
+    Services.Watches.push_back(&Watch);
     return Services;
 }
 

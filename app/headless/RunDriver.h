@@ -29,7 +29,7 @@ struct TRunDriverOptions {
 // gives once there is one.
 class TRunDriver final : private TRunWatch {
   public:
-    // Services.Watch is the driver's own.
+    // The driver watches the run beside Services.Watches.
     TRunDriver(TBenchSessionServices Services, TRunDriverOptions Options, TConsole& Console);
     TRunDriver(const TRunDriver&) = delete;
     TRunDriver& operator=(const TRunDriver&) = delete;

@@ -123,8 +123,13 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     // Calls the writer's thread hands over run here, on the loop's thread.
     QObject Calls;
     TRunDriver Driver(TBenchSessionServices{
-                          *Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer,
-                          Place.WorkingFolder, Place.JournalPath,
+                          *Devices.Library,
+                          Counter,
+                          Clock,
+                          *Place.Registry,
+                          MakeQtTimer,
+                          Place.WorkingFolder,
+                          Place.JournalPath,
                           [Locale = QLocale::system()](const TLocalTime& Time) {
                               return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
                           },
@@ -132,9 +137,11 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
                               QMetaObject::invokeMethod(&Calls, std::move(Call),
                                                         Qt::QueuedConnection);
                           },
-                          CreateCsvFile, nullptr,
+                          CreateCsvFile,
+                          {},
                           std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
-                          ReportPdfByChild(App.applicationFilePath()), Heading},
+                          ReportPdfByChild(App.applicationFilePath()),
+                          Heading},
                       Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
