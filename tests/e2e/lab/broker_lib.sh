@@ -113,7 +113,7 @@ lab_json_is() {
     [[ -n "$text" ]] && jq -e "$1" <<<"$text" >/dev/null
 }
 
-# plan.json: the stored plan with a cycle of 2 s, PS1 closed 0..2 s and PS2 1..2 s.
+# plan.json: the stored plan on a short cycle, which the plan's correction makes 4 s.
 lab_short_plan() {
     "$1" plan export stored.json
     jq '.Cycle = "0:00:02" | .Relays[0].On = 0 | .Relays[0].Off = 2 | .Relays[1].On = 1 |
