@@ -48,6 +48,14 @@ const char* EventName(TRunEventKind kind) {
             return "Plan not carried out";
         case reRelaysMayBeClosed:
             return "Relays may be closed";
+        case reLabLinkLost:
+            return "Lab link lost";
+        case reLabLinkBack:
+            return "Lab link back";
+        case reAlarmSent:
+            return "Alarm sent";
+        case reAlarmFailed:
+            return "Alarm failed";
     }
     return "";
 }
