@@ -55,6 +55,8 @@ struct TMainFormServices {
     TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
     // The lab, the unit and the device library each run's report names.
     TReportHeading ReportHeading{};
+    // Hear the session's rows and events beside the window: the alarms.
+    std::vector<TRunWatch*> Watches{};
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the
@@ -73,6 +75,10 @@ class TMainForm : public QWidget,
     // is told as ended with the program, and what could not be written goes to standard
     // error, as no box may hold the system up), then the window.
     void EndProgram(const std::string& reason);
+    // An event from outside the session, into its events file: the alarms'.
+    void RecordEvent(TRunEventKind kind, const std::string& detail) {
+        Session_.RecordEvent(kind, detail);
+    }
 
     const TMainFormControls& Controls() const { return C_; }
     // Opens the "Voltage trend" window, as F7 does.

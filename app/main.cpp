@@ -12,6 +12,7 @@
 #include "app/DocumentsFolder.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
+#include "app/ProgramAlarms.h"
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
@@ -135,7 +136,17 @@ int main(int argc, char** argv) {
     services.ReportHeading = ReportHeadingFromIni(ini, workingFolder);
     services.ReportHeading.DeviceLibrary = devices.Name;
     services.ReportHeading.Simulated = devices.Bench != nullptr;
+    // The alarms' thread hands what it tells to the window's, where the session is.
+    TProgramAlarms alarms(TProgramAlarmsPlace{
+        ini, workingFolder, services.JournalPath, counter, clock, MakeQtTimer,
+        [&app](std::function<void()> call) {
+            QMetaObject::invokeMethod(&app, std::move(call), Qt::QueuedConnection);
+        }});
+    services.Watches.push_back(&alarms.Alarms());
     TMainForm form(std::move(services));
+    alarms.Alarms().TellTo(
+        [&form](TRunEventKind kind, const std::string& detail) { form.RecordEvent(kind, detail); },
+        alarms.Faults());
     form.show();
     if (options.Trend) {
         form.OpenTrend();

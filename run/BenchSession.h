@@ -120,6 +120,11 @@ class TBenchSession {
     void ReportFileFault(const std::string& Message);
     // The settings were saved: told to the run's record during a run.
     void SettingsSaved();
+    // An event from outside the session, as the alarms tell theirs: stamped as the session's
+    // own, into the events file and to the watches.
+    void RecordEvent(TRunEventKind Kind, const std::string& Detail) {
+        Recorder_.Record(Kind, Detail);
+    }
 
     // Goes on with a run the program's end interrupted, outside a run: its plan back, its
     // relays opened first, its clocks where its journal left them. False, and nothing done,

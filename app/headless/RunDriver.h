@@ -36,6 +36,10 @@ class TRunDriver final : private TRunWatch {
 
     // Why the chosen device library cannot be used, told before detection.
     void ReportDeviceError(const std::string& Message) { Session_.ReportDeviceError(Message); }
+    // An event from outside the session: the alarms'.
+    void RecordEvent(TRunEventKind Kind, const std::string& Detail) {
+        Session_.RecordEvent(Kind, Detail);
+    }
     // Finds the boards and starts a run on Plan; the exit code when it cannot.
     std::optional<TExitCode> Start(const TTestPlan& Plan);
     // Finds the boards and goes on with an interrupted run, or finishes the end of one whose

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/CopyLocks.h"
+#include "app/ProgramAlarms.h"
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/headless/PlanSources.h"
@@ -31,6 +32,9 @@ namespace {
 
 // How long an ended run waits for its report before the program's end writes what is left.
 constexpr std::chrono::seconds kReportWait{10};
+
+// How long an ended run waits for its alarms to be tried once.
+constexpr std::chrono::seconds kAlarmWait{90};
 
 // Lines of each stream kept while it is blocked: at one row a cycle, a quarter of an hour of
 // rows at the least.
@@ -120,29 +124,37 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     TQueuedConsole Console(std::make_unique<TStandardStreamBuffer>(ssOutput),
                            std::make_unique<TStandardStreamBuffer>(ssError),
                            {kConsoleBound, Request.Json});
-    // Calls the writer's thread hands over run here, on the loop's thread.
+    // Calls the writer's and the alarms' threads hand over run here, on the loop's thread.
     QObject Calls;
-    TRunDriver Driver(TBenchSessionServices{
-                          *Devices.Library,
-                          Counter,
-                          Clock,
-                          *Place.Registry,
-                          MakeQtTimer,
-                          Place.WorkingFolder,
-                          Place.JournalPath,
-                          [Locale = QLocale::system()](const TLocalTime& Time) {
-                              return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
-                          },
-                          [&Calls](std::function<void()> Call) {
-                              QMetaObject::invokeMethod(&Calls, std::move(Call),
-                                                        Qt::QueuedConnection);
-                          },
-                          CreateCsvFile,
-                          {},
-                          std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
-                          ReportPdfByChild(App.applicationFilePath()),
-                          Heading},
-                      Options, Console);
+    const auto CallSoon = [&Calls](std::function<void()> Call) {
+        QMetaObject::invokeMethod(&Calls, std::move(Call), Qt::QueuedConnection);
+    };
+    TProgramAlarms Alarms(TProgramAlarmsPlace{Place.Ini, Place.WorkingFolder, Place.JournalPath,
+                                              Counter, Clock, MakeQtTimer, CallSoon});
+    TRunDriver Driver(
+        TBenchSessionServices{
+            *Devices.Library,
+            Counter,
+            Clock,
+            *Place.Registry,
+            MakeQtTimer,
+            Place.WorkingFolder,
+            Place.JournalPath,
+            [Locale = QLocale::system()](const TLocalTime& Time) {
+                return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
+            },
+            CallSoon,
+            CreateCsvFile,
+            {&Alarms.Alarms()},
+            std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
+            ReportPdfByChild(App.applicationFilePath()),
+            Heading},
+        Options, Console);
+    Alarms.Alarms().TellTo(
+        [&Driver](TRunEventKind Kind, const std::string& Detail) {
+            Driver.RecordEvent(Kind, Detail);
+        },
+        Alarms.Faults());
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
@@ -170,6 +182,10 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
     // A run's report is made once its last rows are in; its event tells where it is.
     Driver.WaitWritten(kReportWait);
+    QCoreApplication::processEvents();
+    // The alarms of the run's end are tried once before the program goes; what does not go
+    // stays in the queue for the next start. Their outcomes are told in the events file.
+    Alarms.Alarms().WaitSettled(kAlarmWait);
     QCoreApplication::processEvents();
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);

@@ -1,0 +1,37 @@
+#include "app/ProgramAlarms.h"
+
+#include <QString>
+#include <QSysInfo>
+#include <filesystem>
+
+#include "model/ReportHeading.h"
+
+namespace quillon {
+
+TProgramAlarms::TProgramAlarms(const TProgramAlarmsPlace& Place) {
+    TAlarmSettingsRead Read = AlarmSettingsFromIni(Place.Ini, Place.WorkingFolder);
+    Faults_ = std::move(Read.Faults);
+    TAlarmPassword Password = ReadAlarmPassword(Read.Settings);
+    if (!Password.Fault.empty()) {
+        Faults_.push_back(Password.Fault);
+        Read.Settings.Smtp.clear();
+    }
+    const TAlarmSettings& Settings = Read.Settings;
+    Delivery_ = std::make_unique<TCurlDelivery>(TCurlDeliverySettings{
+        Settings.CAFile, Settings.From, Settings.To, Settings.User, std::move(Password.Password)});
+    Alarms_ = std::make_unique<TAlarms>(TAlarmServices{
+        Settings, AlarmQueuePath(Place.JournalPath), AlarmBenchName(Place.Ini, Place.WorkingFolder),
+        *Delivery_, Place.Counter, Place.Clock, Place.MakeTimer, Place.CallSoon, RandomAlarmId});
+}
+
+std::string AlarmQueuePath(const std::string& JournalPath) {
+    return (std::filesystem::path(JournalPath).parent_path() / "alarm-queue.json").string();
+}
+
+std::string AlarmBenchName(const std::vector<TIniEntry>& Ini, const std::string& WorkingFolder) {
+    const std::string Host = QSysInfo::machineHostName().toStdString();
+    const std::string Lab = ReportHeadingFromIni(Ini, WorkingFolder).Lab;
+    return Lab.empty() ? Host : Lab + ", " + Host;
+}
+
+}  // namespace quillon
