@@ -91,6 +91,9 @@ std::string AlarmText(const TAlarm& Alarm) {
     if (!Alarm.Report.empty()) {
         Text += "; report " + Alarm.Report;
     }
+    for (char& C : Text) {
+        C = C == '\r' || C == '\n' ? ' ' : C;
+    }
     return Text;
 }
 
