@@ -44,10 +44,7 @@ std::string UrlHost(const std::string& Url) {
     if (const size_t At = Authority.rfind('@'); At != std::string::npos) {
         Authority.erase(0, At + 1);
     }
-    if (!Authority.empty() && Authority.front() == '[') {
-        return Authority.substr(0, Authority.find(']') + 1);
-    }
-    return Authority.substr(0, Authority.find(':'));
+    return Authority;
 }
 
 }  // namespace quillon

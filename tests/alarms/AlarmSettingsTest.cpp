@@ -65,9 +65,10 @@ TEST(AlarmSettings, WebhooksAreHttpsOnlyInTheirKeysOrder) {
               (std::vector<std::string>{"https://a.lab/1", "https://b.lab/2", "https://c.lab/3"}));
     ASSERT_EQ(Hooks.Faults.size(), 2u);
     EXPECT_EQ(Hooks.Faults[0], "[ALARMS] Webhook4= is no https:// URL");
-    EXPECT_EQ(Hooks.Faults[1],
-              "[ALARMS] Webhook10= to plain.lab is plain HTTP, which is refused: a webhook must "
-              "be https://");
+    EXPECT_EQ(
+        Hooks.Faults[1],
+        "[ALARMS] Webhook10= to plain.lab:8080 is plain HTTP, which is refused: a webhook must "
+        "be https://");
 }
 
 // The mail needs its server's scheme, a sender and a recipient, and a login whole or none.
@@ -129,15 +130,15 @@ TEST(AlarmSettings, ThePasswordComesFromAFileOnlyItsOwnerReads) {
     EXPECT_EQ(ReadAlarmPassword(Settings).Password, "") << "no login, no password read";
 }
 
-TEST(AlarmPlaces, HostsAndKeysTellNoSecrets) {
+TEST(AlarmPlaces, ServersAndKeysTellNoSecrets) {
     const struct {
         const char* Url;
         const char* Host;
     } Cases[] = {
         {"https://hooks.slack.com/services/T0/B1/XYZ", "hooks.slack.com"},
-        {"https://user:pw@ntfy.lab:8443/bench?x=1", "ntfy.lab"},
-        {"smtps://mail.lab:465", "mail.lab"},
-        {"https://[::1]:8443/h", "[::1]"},
+        {"https://user:pw@ntfy.lab:8443/bench?x=1", "ntfy.lab:8443"},
+        {"smtps://mail.lab:465", "mail.lab:465"},
+        {"https://[::1]:8443/h", "[::1]:8443"},
         {"https://127.0.0.1", "127.0.0.1"},
         {"no url", ""},
     };
