@@ -1,5 +1,7 @@
 #include "alarms/AlarmDecider.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -55,6 +57,7 @@ std::vector<TAlarm> TAlarmDecider::Event(const TRunEvent& Event, int64_t NowMs) 
         case reEndedByTime:
         case reEndedAtHalt:
         case reInterruptedDiscarded:
+            InterruptedTold_ = false;
             EndedRun(Event, NowMs);
             break;
         case reReportWritten:
@@ -65,7 +68,7 @@ std::vector<TAlarm> TAlarmDecider::Event(const TRunEvent& Event, int64_t NowMs) 
             }
             break;
         case reInterrupted:
-            if (IsOn(akInterrupted)) {
+            if (IsOn(akInterrupted) && !std::exchange(InterruptedTold_, false)) {
                 Raised.push_back(AlarmOf(akInterrupted, Event));
             }
             break;
@@ -116,6 +119,14 @@ std::vector<TAlarm> TAlarmDecider::Event(const TRunEvent& Event, int64_t NowMs) 
         Judge(L.State, L.Kind, L.Secs, NowMs, Event.Time, Raised);
     }
     return Raised;
+}
+
+std::vector<TAlarm> TAlarmDecider::FoundInterrupted(const TRunEvent& Event) {
+    if (!IsOn(akInterrupted)) {
+        return {};
+    }
+    InterruptedTold_ = true;
+    return {AlarmOf(akInterrupted, Event)};
 }
 
 std::vector<TAlarm> TAlarmDecider::Tick(int64_t NowMs, const TLocalTime& Now) {

@@ -22,6 +22,9 @@ class TAlarmDecider {
 
     // An event of the bench, heard at NowMs.
     std::vector<TAlarm> Event(const TRunEvent& Event, int64_t NowMs);
+    // A run found interrupted at the program's start, before anyone chose what becomes of it:
+    // told now, and not again by the "Interrupted" that going on with it records.
+    std::vector<TAlarm> FoundInterrupted(const TRunEvent& Event);
     // Time going by without events, Now being the local time at NowMs: a state that lasts is
     // told once it has lasted long enough, a run's end whose report never came without it.
     std::vector<TAlarm> Tick(int64_t NowMs, const TLocalTime& Now);
@@ -52,6 +55,7 @@ class TAlarmDecider {
     TLasting Devices_;
     TLasting LabLink_;
     bool RelaysStuckTold_ = false;
+    bool InterruptedTold_ = false;
 };
 
 // The reading and the limits of a halt's detail ("PS2, expected 5V, got 5.4V, limits 4.9V to

@@ -78,6 +78,19 @@ void TAlarms::Event(const TRunEvent& Event) {
     }
 }
 
+void TAlarms::InterruptedRunFound(const TRunJournal& Journal) {
+    if (!Sender_) {
+        return;
+    }
+    TRunEvent Found;
+    Found.Time = Services_.Clock.Now();
+    Found.RunSecs = static_cast<int32_t>(Journal.OverallSecs);
+    Found.CyclesDone = Journal.CyclesDone;
+    Found.Kind = reInterrupted;
+    Found.Detail = InterruptedDetail(Journal, Found.Time);
+    Raise(Decider_.FoundInterrupted(Found));
+}
+
 void TAlarms::Raise(std::vector<TAlarm> Alarms) {
     for (TAlarm& Alarm : Alarms) {
         Alarm.Id = Services_.NewId();

@@ -16,6 +16,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Timer.h"
 #include "run/RunWatch.h"
+#include "run/record/RunJournal.h"
 
 namespace quillon {
 
@@ -49,6 +50,10 @@ class TAlarms final : public TRunWatch {
     // own) and the queue file's are told there at once.
     void TellTo(std::function<void(TRunEventKind, const std::string&)> Tell,
                 const std::vector<std::string>& Faults);
+
+    // The window found Journal's run interrupted at its start and asks what becomes of it: the
+    // alarm goes now, as nobody may be there to answer.
+    void InterruptedRunFound(const TRunJournal& Journal);
 
     // quillon-run alarm test: a test alarm to each place, now, on the caller's thread; per place
     // where it went and, when it did not, why.

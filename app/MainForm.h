@@ -57,6 +57,8 @@ struct TMainFormServices {
     TReportHeading ReportHeading{};
     // Hear the session's rows and events beside the window: the alarms.
     std::vector<TRunWatch*> Watches{};
+    // Told of a run found interrupted at the start, before the operator is asked about it.
+    std::function<void(const TRunJournal&)> InterruptedRunFound{};
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the

@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
             QMetaObject::invokeMethod(&app, std::move(call), Qt::QueuedConnection);
         }});
     services.Watches.push_back(&alarms.Alarms());
+    services.InterruptedRunFound = [&alarms](const TRunJournal& journal) {
+        alarms.Alarms().InterruptedRunFound(journal);
+    };
     TMainForm form(std::move(services));
     alarms.Alarms().TellTo(
         [&form](TRunEventKind kind, const std::string& detail) { form.RecordEvent(kind, detail); },

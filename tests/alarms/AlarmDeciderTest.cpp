@@ -184,6 +184,24 @@ TEST(AlarmDecider, TheLabLinkIsToldLostOnlyAfterItsTime) {
     EXPECT_TRUE(D.Raised[1].Cleared);
 }
 
+// A run the window finds interrupted is told before anyone answers, and not again when it is
+// gone on with; an interruption the program finds by itself (quillon-run start --resume) is told
+// as it records it.
+TEST(AlarmDecider, AnInterruptedRunIsToldOnceWhenFound) {
+    TDecided D;
+    TRunEvent Found;
+    Found.Kind = reInterrupted;
+    Found.Detail = "Last known at 2027-01-02 03:00:00, run time 5:00:00; down for 2:00:00";
+    D.Take(D.Decider.FoundInterrupted(Found));
+    ASSERT_EQ(D.Raised.size(), 1u);
+    EXPECT_EQ(D.Raised[0].Kind, akInterrupted);
+    EXPECT_EQ(D.Raised[0].Detail, Found.Detail);
+    D.Hear(reInterrupted, Found.Detail);
+    EXPECT_EQ(D.Raised.size(), 1u);
+    D.Hear(reInterrupted, "Last known at 2027-01-03 03:00:00");
+    EXPECT_EQ(D.Raised.size(), 2u);
+}
+
 // Each kind switched off alone raises nothing, however its events come; the others still do.
 TEST(AlarmDecider, AKindSwitchedOffRaisesNothing) {
     const struct {
