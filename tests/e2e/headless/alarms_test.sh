@@ -9,49 +9,22 @@ set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
-receivers="$here/../alarms"
-python=/usr/bin/python3
-[[ -x "$python" ]] || python=python3
+source "$here/../alarms/receivers.sh"
 
 e2e_headless_setup
 queue="$XDG_CONFIG_HOME/Morlan/Quillon_6/1.0/alarm-queue.json"
-certs="$E2E_DIR/certs"
-mkdir -p "$certs"
-(
-    cd "$certs"
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 \
-        -subj "/CN=Quillon test CA" 2>/dev/null
-    printf 'subjectAltName=IP:127.0.0.1\n' >ext.cnf
-    openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj "/CN=127.0.0.1" \
-        2>/dev/null
-    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem \
-        -days 2 -extfile ext.cnf 2>/dev/null
-    # Right for the name, but signed by nobody the bench trusts.
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout rogue.key -out rogue.pem -days 2 \
-        -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" 2>/dev/null
-)
-free_port() {
-    "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-hook_port="$(free_port)"
-smtp_port="$(free_port)"
-rogue_port="$(free_port)"
+alarm_certs
+certs="$ALARM_CERTS"
+hook_port="$(alarm_free_port)"
+smtp_port="$(alarm_free_port)"
+rogue_port="$(alarm_free_port)"
 hooks="$E2E_DIR/hooks"
 mails="$E2E_DIR/mails"
 rogue="$E2E_DIR/rogue"
 
-# Starts a receiver and waits until it takes connections; its pid in the variable named $1.
-start_receiver() {
-    local pid_var="$1" ready="$E2E_DIR/ready.$RANDOM"
-    shift
-    "$python" "$@" "$ready" >>"$E2E_DIR/receivers.log" 2>&1 &
-    E2E_PIDS+=($!)
-    printf -v "$pid_var" '%s' "$!"
-    e2e_wait_for 20 "receiver $2 ready" test -s "$ready"
-}
-start_hooks() { start_receiver hook_pid "$receivers/https_receiver.py" "$hook_port" "$certs/server.pem" "$certs/server.key" "$hooks"; }
+start_hooks() { start_receiver hook_pid https_receiver.py "$hook_port" "$certs/server.pem" "$certs/server.key" "$hooks"; }
 start_smtp() {
-    start_receiver smtp_pid "$receivers/smtp_receiver.py" "$smtp_port" "$certs/server.pem" "$certs/server.key" \
+    start_receiver smtp_pid smtp_receiver.py "$smtp_port" "$certs/server.pem" "$certs/server.key" \
         bench 's3cret pass' "$mails"
 }
 stop_receivers() {
@@ -88,7 +61,7 @@ INI
 # A halt: one POST and one mail of it with its fields, then the run's end; the rogue gets nothing.
 start_hooks
 start_smtp
-start_receiver rogue_pid "$receivers/https_receiver.py" "$rogue_port" "$certs/rogue.pem" "$certs/rogue.key" "$rogue"
+start_receiver rogue_pid https_receiver.py "$rogue_port" "$certs/rogue.pem" "$certs/rogue.key" "$rogue"
 code=0
 "$program" start >"$E2E_DIR/out" 2>"$E2E_DIR/err" || code=$?
 [[ "$code" == 2 ]] || e2e_fail "the halting run ended with $code: $(cat "$E2E_DIR/err")"
