@@ -22,7 +22,7 @@ out.mkdir(parents=True, exist_ok=True)
 def authenticate(server, session, envelope, mechanism, auth_data):
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user
           and auth_data.password.decode() == password)
-    return AuthResult(success=ok)
+    return AuthResult(success=ok, handled=False)
 
 
 class Keeper:

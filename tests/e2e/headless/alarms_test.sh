@@ -4,7 +4,8 @@
 # one mail and one POST with its fields, and the run's end one more; a receiver whose
 # certificate the CA did not sign gets nothing and the events file says why; receivers down
 # during the halt get the alarm once they are back; a program killed after a halt, before its
-# alarm went, sends it at the next start (alarm test).
+# alarm went, sends it at the next start (alarm test); a wrong password and a password file
+# others may read are told.
 set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -141,4 +142,18 @@ code=0
 "$program" alarm test >"$E2E_DIR/out" 2>"$E2E_DIR/err" || code=$?
 [[ "$code" == 10 ]] || e2e_fail "alarm test with the receivers down ended with $code"
 grep -q "^Test alarm to 127.0.0.1:$hook_port: not sent: " "$E2E_DIR/out" || e2e_fail "alarm test says: $(cat "$E2E_DIR/out")"
+
+# A wrong password is told as the server's refusal; a password file others may read is not used.
+start_smtp
+printf 'not it\n' >"$E2E_DIR/password"
+code=0
+"$program" alarm test >"$E2E_DIR/out" 2>"$E2E_DIR/err" || code=$?
+[[ "$code" == 10 ]] || e2e_fail "alarm test with a wrong password ended with $code"
+grep -q "^Test alarm to ops@lab.example, night@lab.example: not sent: Login denied$" "$E2E_DIR/out" ||
+    e2e_fail "alarm test says: $(cat "$E2E_DIR/out")"
+chmod 644 "$E2E_DIR/password"
+"$program" alarm test >"$E2E_DIR/out" 2>"$E2E_DIR/err" || true
+grep -q "^Alarm failed: \[ALARMS\] PasswordFile= is not used, no e-mail alarms: .*others may read it" "$E2E_DIR/out" ||
+    e2e_fail "a password file others read: $(cat "$E2E_DIR/out")"
+grep -q "^Test alarm to ops@lab.example" "$E2E_DIR/out" && e2e_fail "mail sent with a refused password file"
 echo "PASS"
