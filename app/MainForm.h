@@ -55,7 +55,7 @@ struct TMainFormServices {
     TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
     // The lab, the unit and the device library each run's report names.
     TReportHeading ReportHeading{};
-    // Hear the session's rows and events beside the window: the alarms.
+    // Hear the run's rows and events as they go to the files: the lab link, the alarms.
     std::vector<TRunWatch*> Watches{};
     // Told of a run found interrupted at the start, before the operator is asked about it.
     std::function<void(const TRunJournal&)> InterruptedRunFound{};
@@ -77,14 +77,13 @@ class TMainForm : public QWidget,
     // is told as ended with the program, and what could not be written goes to standard
     // error, as no box may hold the system up), then the window.
     void EndProgram(const std::string& reason);
-    // An event from outside the session, into its events file: the alarms'.
-    void RecordEvent(TRunEventKind kind, const std::string& detail) {
-        Session_.RecordEvent(kind, detail);
-    }
 
     const TMainFormControls& Controls() const { return C_; }
     // Opens the "Voltage trend" window, as F7 does.
     void OpenTrend() { TrendTool_->Open(); }
+    // The bench session the window shows, for the links that tell of it and act on it as the
+    // operator's buttons do.
+    TBenchSession& Session() { return Session_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

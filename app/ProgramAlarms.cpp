@@ -1,10 +1,9 @@
 #include "app/ProgramAlarms.h"
 
-#include <QString>
-#include <QSysInfo>
 #include <filesystem>
 
 #include "model/ReportHeading.h"
+#include "platform/HostName.h"
 
 namespace quillon {
 
@@ -29,9 +28,19 @@ std::string AlarmQueuePath(const std::string& JournalPath) {
 }
 
 std::string AlarmBenchName(const std::vector<TIniEntry>& Ini, const std::string& WorkingFolder) {
-    const std::string Host = QSysInfo::machineHostName().toStdString();
+    // The name the lab's broker knows the bench by, when the INI file gives one.
+    std::string Bench = HostName();
+    for (const TIniEntry& Entry : Ini) {
+        if (Entry.Section == "LAB" && Entry.Key == "BENCH") {
+            const size_t First = Entry.Value.find_first_not_of(" \t\r");
+            Bench =
+                First == std::string::npos
+                    ? HostName()
+                    : Entry.Value.substr(First, Entry.Value.find_last_not_of(" \t\r") - First + 1);
+        }
+    }
     const std::string Lab = ReportHeadingFromIni(Ini, WorkingFolder).Lab;
-    return Lab.empty() ? Host : Lab + ", " + Host;
+    return Lab.empty() ? Bench : Lab + ", " + Bench;
 }
 
 }  // namespace quillon

@@ -43,7 +43,8 @@ class TProgramAlarms {
 // "alarm-queue.json" beside the run journal.
 std::string AlarmQueuePath(const std::string& JournalPath);
 
-// The bench as alarms name it: the machine's name, after the lab's ([REPORT] Lab=) when given.
+// The bench as alarms name it: [LAB] Bench=, else the machine's name; after the lab's ([REPORT]
+// Lab=) when given.
 std::string AlarmBenchName(const std::vector<TIniEntry>& Ini, const std::string& WorkingFolder);
 
 }  // namespace quillon

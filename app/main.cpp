@@ -17,10 +17,12 @@
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
+#include "app/SessionCommands.h"
 #include "app/SessionEndFilter.h"
 #include "app/SimulatedBenchTool.h"
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
+#include "lab/LabLink.h"
 #include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "platform/Console.h"
@@ -136,11 +138,28 @@ int main(int argc, char** argv) {
     services.ReportHeading = ReportHeadingFromIni(ini, workingFolder);
     services.ReportHeading.DeviceLibrary = devices.Name;
     services.ReportHeading.Simulated = devices.Bench != nullptr;
-    // The alarms' thread hands what it tells to the window's, where the session is.
+    // The lab link's news reach the window's thread here.
+    QObject labCalls;
+    std::string labFault;
+    const std::unique_ptr<TLabLink> lab = LabLinkFromIni(
+        ini, workingFolder,
+        TLabBench{"", std::string("Vandrel Quillon 6 ") + kProgramVersion,
+                  services.ReportHeading.DeviceLibrary, services.ReportHeading.Simulated, false},
+        TLabLinkServices{clock, MakeQtTimer,
+                         [&labCalls](std::function<void()> call) {
+                             QMetaObject::invokeMethod(&labCalls, std::move(call),
+                                                       Qt::QueuedConnection);
+                         }},
+        labFault);
+    if (lab) {
+        services.Watches.push_back(lab.get());
+    }
+    // So are the alarms'.
+    QObject alarmCalls;
     TProgramAlarms alarms(TProgramAlarmsPlace{
         ini, workingFolder, services.JournalPath, counter, clock, MakeQtTimer,
-        [&app](std::function<void()> call) {
-            QMetaObject::invokeMethod(&app, std::move(call), Qt::QueuedConnection);
+        [&alarmCalls](std::function<void()> call) {
+            QMetaObject::invokeMethod(&alarmCalls, std::move(call), Qt::QueuedConnection);
         }});
     services.Watches.push_back(&alarms.Alarms());
     services.InterruptedRunFound = [&alarms](const TRunJournal& journal) {
@@ -148,8 +167,16 @@ int main(int argc, char** argv) {
     };
     TMainForm form(std::move(services));
     alarms.Alarms().TellTo(
-        [&form](TRunEventKind kind, const std::string& detail) { form.RecordEvent(kind, detail); },
+        [&form](TRunEventKind kind, const std::string& detail) {
+            form.Session().TellOutside(kind, detail);
+        },
         alarms.Faults());
+    TSessionCommands labCommands(form.Session());
+    if (lab) {
+        lab->Attach(form.Session(), labCommands);
+    } else if (!labFault.empty()) {
+        form.Session().SetLinkReport("Lab link not started: " + labFault);
+    }
     form.show();
     if (options.Trend) {
         form.OpenTrend();
@@ -178,5 +205,8 @@ int main(int argc, char** argv) {
         std::cerr << "--simulated-bench: the device library is not the built-in simulated bench\n";
     }
     app.exec();
+    if (lab) {
+        lab->Close(kLabCloseWait);
+    }
     return 0;
 }

@@ -52,6 +52,8 @@ const char* EventName(TRunEventKind kind) {
             return "Lab link lost";
         case reLabLinkBack:
             return "Lab link back";
+        case reLabCommand:
+            return "Lab command";
         case reAlarmSent:
             return "Alarm sent";
         case reAlarmFailed:

@@ -32,8 +32,11 @@ enum TRunEventKind : uint8_t {
     reEndedAtHalt,
     rePlanNotCarriedOut,
     reRelaysMayBeClosed,
+    // The lab's broker: the link lost and back, a command taken from it.
     reLabLinkLost,
     reLabLinkBack,
+    reLabCommand,
+    // The alarms: one sent to a place, or why one could not be.
     reAlarmSent,
     reAlarmFailed,
 };
