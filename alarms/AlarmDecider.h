@@ -28,6 +28,8 @@ class TAlarmDecider {
     // Time going by without events, Now being the local time at NowMs: a state that lasts is
     // told once it has lasted long enough, a run's end whose report never came without it.
     std::vector<TAlarm> Tick(int64_t NowMs, const TLocalTime& Now);
+    // Something waits for time to go by: Tick has work to do.
+    bool Waiting() const { return Devices_.Since || LabLink_.Since || RunEnd_; }
 
   private:
     // A state that is told once it has lasted its time and cleared once it has been gone as

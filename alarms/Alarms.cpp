@@ -28,7 +28,6 @@ TAlarms::TAlarms(TAlarmServices Services)
             Raise(Decider_.Tick(NowMs(), Services_.Clock.Now()));
         }
     });
-    Tick_->SetEnabled(true);
     Sender_ = std::make_unique<TAlarmSender>(
         TAlarmSenderPlace{Services_.QueuePath, Places_, Services_.Delivery, Services_.Clock,
                           [this](TAlarmOutcome Outcome) {
@@ -92,6 +91,8 @@ void TAlarms::InterruptedRunFound(const TRunJournal& Journal) {
 }
 
 void TAlarms::Raise(std::vector<TAlarm> Alarms) {
+    // Ticks only while a state that lasts is watched: an idle bench wakes nobody.
+    Tick_->SetEnabled(Decider_.Waiting());
     for (TAlarm& Alarm : Alarms) {
         Alarm.Id = Services_.NewId();
         Alarm.Bench = Services_.Bench;

@@ -73,6 +73,7 @@ class TAlarms final : public TRunWatch {
 
   private:
     int64_t NowMs() const;
+    // Queues what the decider raised, and ticks while it waits for time to go by.
     void Raise(std::vector<TAlarm> Alarms);
     void Tell(TRunEventKind Kind, const std::string& Detail);
 

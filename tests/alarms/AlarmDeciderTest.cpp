@@ -54,6 +54,7 @@ TEST(AlarmDecider, AThousandDeviceErrorsInAMinuteGiveOneAlarmAndOneAllClear) {
     EXPECT_EQ(D.Raised[0].Kind, akDeviceError);
     EXPECT_FALSE(D.Raised[0].Cleared);
     EXPECT_EQ(D.Raised[0].Detail, "Error 5 reading A/D");
+    EXPECT_TRUE(D.Decider.Waiting());
     D.Wait(29'000);
     EXPECT_EQ(D.Raised.size(), 1u) << "cleared before it was quiet for 30 s";
     D.Wait(1'000);
@@ -61,6 +62,7 @@ TEST(AlarmDecider, AThousandDeviceErrorsInAMinuteGiveOneAlarmAndOneAllClear) {
     EXPECT_EQ(D.Raised[1].Kind, akDeviceError);
     EXPECT_TRUE(D.Raised[1].Cleared);
     EXPECT_EQ(D.Raised[1].Detail, "A/D scan works again after 1 failed");
+    EXPECT_FALSE(D.Decider.Waiting()) << "nothing left to wait for";
 }
 
 // A device error is told once it has lasted DeviceErrorSecs, not before; one that clears sooner
@@ -133,7 +135,9 @@ TEST(AlarmDecider, ARunsEndIsToldWithItsReportOrWithoutOneAfterAWait) {
     D.Hear(reReportWritten, "/w/Report 2.json");
     EXPECT_EQ(D.Raised.size(), 1u) << "a report of no run's end heard";
 
+    EXPECT_FALSE(D.Decider.Waiting());
     D.Hear(reEndedByOperator, "Overall time 1:00:00, 2 log rows");
+    EXPECT_TRUE(D.Decider.Waiting());
     D.Wait(59'999);
     EXPECT_EQ(D.Raised.size(), 1u);
     D.Wait(1);
