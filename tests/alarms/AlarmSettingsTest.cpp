@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "alarms/AlarmPlaces.h"
 #include "tests/common/ScratchFiles.h"
 

@@ -64,8 +64,13 @@ start_hooks
 start_smtp
 start_receiver rogue_pid https_receiver.py "$rogue_port" "$certs/rogue.pem" "$certs/rogue.key" "$rogue"
 code=0
-"$program" start >"$E2E_DIR/out" 2>"$E2E_DIR/err" || code=$?
+"$program" start --json >"$E2E_DIR/lines.jsonl" 2>"$E2E_DIR/err" || code=$?
 [[ "$code" == 2 ]] || e2e_fail "the halting run ended with $code: $(cat "$E2E_DIR/err")"
+# Its lines tell the alarms sent, as the schema knows them.
+python3 "$here/schema_check.py" "$here/../../../packaging/schema" run-lines.schema.json \
+    "$E2E_DIR/lines.jsonl" || e2e_fail "the run's lines are not valid against run-lines.schema.json"
+[[ "$(jq -r 'select(.Event == "Alarm sent") | .Detail' "$E2E_DIR/lines.jsonl" | wc -l)" == 4 ]] ||
+    e2e_fail "the lines tell the alarms sent as: $(grep Alarm "$E2E_DIR/lines.jsonl")"
 [[ "$(posts halt | wc -l)" == 1 ]] || e2e_fail "halt POSTs: $(posts halt)"
 halt="$(posts halt)"
 [[ "$(jq -r '[.relay, .reading, .limits, .runTime != null, .bench] | join("|")' <<<"$halt")" == \
@@ -89,7 +94,7 @@ events | grep '"Alarm failed"' | grep -q "127.0.0.1:$rogue_port: SSL certificate
     e2e_fail "the outage is told more than once: $(events | grep Alarm)"
 [[ "$(events | grep '"Alarm sent"' | grep -c "halt alarm ${halt_id:0:8} to")" == 2 ]] ||
     e2e_fail "the halt is not told sent twice: $(events | grep Alarm)"
-grep -q "s3cret" Events\ *.csv "$E2E_DIR/out" "$E2E_DIR/err" "$queue" && e2e_fail "the password is told somewhere"
+grep -q "s3cret" Events\ *.csv "$E2E_DIR/lines.jsonl" "$E2E_DIR/err" "$queue" && e2e_fail "the password is told somewhere"
 kill "$rogue_pid"
 sed -i "/^Webhook2=/d" Quillon_6.ini
 rm -f Events\ *.csv
