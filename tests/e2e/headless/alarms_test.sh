@@ -4,8 +4,8 @@
 # one mail and one POST with its fields, and the run's end one more; a receiver whose
 # certificate the CA did not sign gets nothing and the events file says why; receivers down
 # during the halt get the alarm once they are back; a program killed after a halt, before its
-# alarm went, sends it at the next start (alarm test); a wrong password and a password file
-# others may read are told.
+# alarm went, sends it at the next start (alarm test), and the run is told interrupted when it is
+# gone on with; a wrong password and a password file others may read are told.
 set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -140,6 +140,12 @@ grep -q "^Test alarm to ops@lab.example, night@lab.example: sent$" "$E2E_DIR/out
     e2e_fail "alarm test says: $(cat "$E2E_DIR/out")"
 grep -q "^Alarm sent: halt alarm" "$E2E_DIR/out" || e2e_fail "alarm test does not tell the queue sent: $(cat "$E2E_DIR/out")"
 jq -e '.Alarms == []' "$queue" >/dev/null || e2e_fail "the queue still holds $(cat "$queue")"
+
+# The killed run found interrupted by the next start that goes on with it.
+"$program" start --resume >"$E2E_DIR/out" 2>"$E2E_DIR/err" || true
+[[ "$(posts interrupted | wc -l)" == 1 ]] || e2e_fail "interrupted POSTs: $(posts interrupted)"
+posts interrupted | jq -r .text | grep -q ": a run was found interrupted: Last known at .*; down for " ||
+    e2e_fail "the interruption's text: $(posts interrupted)"
 stop_receivers
 
 # A place that does not take the test: told, and the exit code says so.
