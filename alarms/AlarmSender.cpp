@@ -95,6 +95,8 @@ void TAlarmSender::Run() {
             }
             FileFailing_ = !Failure.empty();
         } else if (std::optional<TTry> Try = NextDue(NowMs(), Told)) {
+            // A retry whose wait is over is work again.
+            Settled_ = false;
             Lock.unlock();
             const std::string Failure = Place_.Delivery.Send(Place_.Places[Try->Place], Try->Alarm);
             Lock.lock();
