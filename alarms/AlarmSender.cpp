@@ -89,9 +89,10 @@ void TAlarmSender::Run() {
             const std::string Failure = ReplaceFileContents(Place_.QueuePath, Text);
             Lock.lock();
             if (!Failure.empty() && !FileFailing_) {
-                Told.push_back({reAlarmFailed, "The alarm queue " + Place_.QueuePath +
-                                                   " cannot be written: " + Failure +
-                                                   "; its alarms are sent all the same"});
+                Told.push_back({reAlarmFailed,
+                                "The alarm queue " + Place_.QueuePath + " cannot be written: " +
+                                    Failure + "; its alarms are sent all the same",
+                                std::nullopt});
             }
             FileFailing_ = !Failure.empty();
         } else if (std::optional<TTry> Try = NextDue(NowMs(), Told)) {
@@ -132,8 +133,10 @@ std::optional<TAlarmSender::TTry> TAlarmSender::NextDue(int64_t NowMs,
         if (!AlarmTooOld(Queued.Alarm.Raised, Now)) {
             return false;
         }
-        Told.push_back({reAlarmFailed, Described(Queued.Alarm) +
-                                           " given up: not sent within 2 days of its raising"});
+        Told.push_back(
+            {reAlarmFailed,
+             Described(Queued.Alarm) + " given up: not sent within 2 days of its raising",
+             std::nullopt});
         return true;
     });
     Dirty_ = Dirty_ || Queue_.size() != Before;
@@ -159,13 +162,15 @@ void TAlarmSender::Sent(const TTry& Try, const std::string& Failure, int64_t Now
     const TAlarmPlace& Place = Place_.Places[Try.Place];
     if (!Failure.empty()) {
         if (Retries_[Try.Place].Failed(NowMs)) {
-            Told.push_back({reAlarmFailed, Described(Try.Alarm) + " to " + Place.Where + ": " +
-                                               Failure + "; kept to send again"});
+            Told.push_back({reAlarmFailed,
+                            Described(Try.Alarm) + " to " + Place.Where + ": " + Failure +
+                                "; kept to send again",
+                            Try.Place});
         }
         return;
     }
     Retries_[Try.Place].Worked();
-    Told.push_back({reAlarmSent, Described(Try.Alarm) + " to " + Place.Where});
+    Told.push_back({reAlarmSent, Described(Try.Alarm) + " to " + Place.Where, Try.Place});
     const auto Queued = std::find_if(Queue_.begin(), Queue_.end(), [&](const TQueuedAlarm& Q) {
         return Q.Alarm.Id == Try.Alarm.Id;
     });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,9 @@ namespace quillon {
 struct TAlarmOutcome {
     TRunEventKind Kind = reAlarmSent;
     std::string Detail;
+    // The place (its index in the places) that took the alarm or failed; none for the queue
+    // file's trouble or an alarm given up.
+    std::optional<size_t> Place;
 };
 
 struct TAlarmSenderPlace {

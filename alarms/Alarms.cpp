@@ -1,5 +1,6 @@
 #include "alarms/Alarms.h"
 
+#include <algorithm>
 #include <random>
 
 #include "platform/DataFiles.h"
@@ -19,7 +20,8 @@ constexpr size_t kReportBytes = 16u << 20;
 TAlarms::TAlarms(TAlarmServices Services)
     : Services_(std::move(Services)),
       Places_(AlarmPlaces(Services_.Settings)),
-      Decider_(Services_.Settings) {
+      Decider_(Services_.Settings),
+      Failing_(Places_.size()) {
     if (Places_.empty()) {
         return;
     }
@@ -32,6 +34,9 @@ TAlarms::TAlarms(TAlarmServices Services)
         TAlarmSenderPlace{Services_.QueuePath, Places_, Services_.Delivery, Services_.Clock,
                           [this](TAlarmOutcome Outcome) {
                               Services_.CallSoon([this, Outcome = std::move(Outcome)] {
+                                  if (Outcome.Place) {
+                                      Failing_[*Outcome.Place] = Outcome.Kind == reAlarmFailed;
+                                  }
                                   Tell(Outcome.Kind, Outcome.Detail);
                               });
                           }});
@@ -62,6 +67,11 @@ void TAlarms::Tell(TRunEventKind Kind, const std::string& Detail) {
     } else {
         Untold_.emplace_back(Kind, Detail);
     }
+}
+
+std::string TAlarms::StateWords() const {
+    const bool Any = std::find(Failing_.begin(), Failing_.end(), true) != Failing_.end();
+    return Any ? "alarms: failing" : "";
 }
 
 int64_t TAlarms::NowMs() const {

@@ -66,6 +66,8 @@ class TAlarms final : public TRunWatch {
     bool WaitSettled(std::chrono::milliseconds Wait);
 
     const std::vector<TAlarmPlace>& Places() const { return Places_; }
+    // "alarms: failing" while a place's last try failed, for a status line; else empty.
+    std::string StateWords() const;
 
     // TRunWatch
     void LogRow(const TLogRow&, const TRunState&) override {}
@@ -81,6 +83,8 @@ class TAlarms final : public TRunWatch {
     std::vector<TAlarmPlace> Places_;
     TAlarmDecider Decider_;
     std::function<void(TRunEventKind, const std::string&)> Tell_;
+    // By place: its last try failed.
+    std::vector<bool> Failing_;
     // What came before there was anywhere to tell it.
     std::vector<std::pair<TRunEventKind, std::string>> Untold_;
     std::unique_ptr<TTimer> Tick_;

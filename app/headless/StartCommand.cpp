@@ -161,6 +161,7 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
+    Driver.ShowAlarms(Alarms.Alarms());
     if (Lab) {
         Lab->Attach(Driver.Session(), Driver);
         Driver.ShowLink(*Lab);
