@@ -115,6 +115,10 @@ std::vector<TAlarm> TAlarmDecider::Event(const TRunEvent& Event, int64_t NowMs) 
             L.State.Present = false;
             L.State.GoneSince = NowMs;
             L.State.Last = Event;
+            // A run's start tells of its plan; what clears the error is that it could start.
+            if (BeginsRun(Event.Kind)) {
+                L.State.Last.Detail = "a run started, both boards answering";
+            }
         }
         Judge(L.State, L.Kind, L.Secs, NowMs, Event.Time, Raised);
     }

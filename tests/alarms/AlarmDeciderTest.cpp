@@ -78,6 +78,11 @@ TEST(AlarmDecider, ADeviceErrorIsToldOnlyOnceItHasLastedItsTime) {
     ASSERT_EQ(Lasting.Raised.size(), 1u);
     Lasting.Wait(600'000);
     EXPECT_EQ(Lasting.Raised.size(), 1u) << "told again while it lasts";
+    Lasting.Hear(reStarted, "Cycle 0:15:00, overall 1:00:00, 6 relays");
+    Lasting.Wait(10'000);
+    ASSERT_EQ(Lasting.Raised.size(), 2u);
+    EXPECT_TRUE(Lasting.Raised[1].Cleared);
+    EXPECT_EQ(Lasting.Raised[1].Detail, "a run started, both boards answering");
 
     TDecided Short(Settings);
     Short.Hear(reDeviceError, "Error 5 reading A/D");
