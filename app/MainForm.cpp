@@ -39,10 +39,8 @@ TMainForm::TMainForm(TMainFormServices services)
                    [this](std::function<void()> call) {
                        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
                    },
-                   Services_.OpenCsvFile,
-                   Services_.Watches,
-                   std::string("Vandrel Quillon 6 ") + kProgramVersion,
-                   WriteReportPdf,
+                   Services_.OpenCsvFile, Services_.Watches,
+                   std::string("Vandrel Quillon 6 ") + kProgramVersion, WriteReportPdf,
                    Services_.ReportHeading},
                *this),
       CorrectDragTime_(
