@@ -28,7 +28,6 @@ TLabLink::~TLabLink() {
 void TLabLink::Attach(TBenchSession& Session, TLabCommands& Commands) {
     Session_ = &Session;
     Commands_ = &Commands;
-    PutStatus(true);
     TMqttLinkHandlers Handlers{[this](bool Up, const std::string& Why) {
                                    OnSessionThread([this, Up, Why] { LinkState(Up, Why); });
                                },
@@ -37,7 +36,8 @@ void TLabLink::Attach(TBenchSession& Session, TLabCommands& Commands) {
                                }};
     Link_ = std::make_unique<TMqttLink>(
         Settings_, Retained(Settings_.Topic("status"), LabOfflineMessage(Bench_, std::nullopt)),
-        Settings_.Commands ? Settings_.Topic("command") : "", Outbox_, std::move(Handlers));
+        Settings_.Commands ? Settings_.Topic("command") : "", std::move(Handlers));
+    PutStatus(true);
     Second_ = Services_.MakeTimer(1000, [this] { EverySecond(); });
     Second_->SetEnabled(true);
 }
@@ -52,6 +52,8 @@ void TLabLink::Close(std::chrono::milliseconds Wait) {
         Retained(Settings_.Topic("status"), LabOfflineMessage(Bench_, Services_.Clock.Now())),
         Wait);
     Link_.reset();
+    // The link's news still on their way have nobody to tell.
+    *Alive_ = false;
 }
 
 std::string TLabLink::StateWords() const {
@@ -69,14 +71,15 @@ void TLabLink::OnSessionThread(std::function<void()> Call) {
 TLabState TLabLink::State() const {
     const TRunState& Run = Session_->Run();
     return LabStateOf(TLabPhase{Session_->Running(), Session_->Recovering(), Session_->Halted(),
-                                Run.PendingAction, Run.HaltReport == kPausedReport, false});
+                                Run.PendingAction, Run.HaltReport == kPausedReport, false,
+                                Run.EndTold});
 }
 
 void TLabLink::Event(const TRunEvent& Event) {
-    if (Session_ == nullptr) {
+    if (!Link_) {
         return;
     }
-    Outbox_.PutEvent(
+    Link_->PostEvent(
         TLabMessage{Settings_.Topic("event"), LabEventMessage(Bench_, Event), 1, false});
     LastEvent_ = EventJson(Event);
     if (Event.Kind == reReportWritten) {
@@ -106,7 +109,7 @@ void TLabLink::PutStatus(bool Always) {
         return;
     }
     LastStatus_ = std::move(Unstamped);
-    Outbox_.PutNewest(Retained(Settings_.Topic("status"),
+    Link_->PostNewest(Retained(Settings_.Topic("status"),
                                LabStatusMessage(Bench_, Facts, Services_.Clock.Now())));
 }
 
@@ -123,7 +126,7 @@ void TLabLink::PutReadings() {
         Trend.Columns(Lane, Second, 1.0,
                       std::span<TTrendSummary>(&Summaries[static_cast<size_t>(Lane)], 1));
     }
-    Outbox_.PutNewest(TLabMessage{
+    Link_->PostNewest(TLabMessage{
         Settings_.Topic("readings"),
         LabReadingsMessage(Bench_, Session_->Plan(), Second, Summaries, Services_.Clock.Now()), 0,
         false});
@@ -136,7 +139,7 @@ void TLabLink::PutReport(const std::string& Detail) {
         Session_->SetLinkReport("Lab link: the run report was not sent", Fault);
         return;
     }
-    Outbox_.PutNewest(Retained(Settings_.Topic("report"), Report->Line()));
+    Link_->PostNewest(Retained(Settings_.Topic("report"), Report->Line()));
 }
 
 void TLabLink::LinkState(bool Up, const std::string& Why) {
@@ -156,7 +159,7 @@ void TLabLink::LinkState(bool Up, const std::string& Why) {
         return;
     }
     Lost_ = false;
-    const uint64_t Dropped = Outbox_.TakeDropped();
+    const uint64_t Dropped = Link_->TakeDropped();
     EventsDropped_ += Dropped;
     Session_->TellOutside(reLabLinkBack, Dropped == 0
                                              ? Settings_.Host
@@ -174,7 +177,7 @@ void TLabLink::Command(const std::string& Payload) {
                              (Asked ? " by " + Asked->By : "") +
                              (Id.empty() ? "" : " (" + Id + ")");
     Session_->TellOutside(reLabCommand, Told + (Refusal.empty() ? "" : ": refused, " + Refusal));
-    Outbox_.PutEvent(TLabMessage{Settings_.Topic("reply"),
+    Link_->PostEvent(TLabMessage{Settings_.Topic("reply"),
                                  LabReplyMessage(Bench_, Id, Name, Refusal), 1, false});
     if (Asked && Refusal.empty()) {
         if (Asked->Kind == lcPause) {

@@ -8,7 +8,6 @@
 
 #include "lab/LabCommand.h"
 #include "lab/LabMessages.h"
-#include "lab/LabOutbox.h"
 #include "lab/LabSettings.h"
 #include "lab/MqttLink.h"
 #include "platform/LocalClock.h"
@@ -52,7 +51,8 @@ class TLabLink final : public TRunWatch {
 
     // The session the link tells of and who carries out the lab's commands: it connects.
     void Attach(TBenchSession& Session, TLabCommands& Commands);
-    // Says the bench is offline and closes, sending what waits for at most Wait.
+    // Says the bench is offline and closes, sending what waits for at most Wait; what the
+    // session tells after it is not sent.
     void Close(std::chrono::milliseconds Wait);
     // The link's state in a word or two, for a status line: "lab: on", "lab: lost", ...
     std::string StateWords() const;
@@ -78,7 +78,6 @@ class TLabLink final : public TRunWatch {
     TLabLinkServices Services_;
     TBenchSession* Session_ = nullptr;
     TLabCommands* Commands_ = nullptr;
-    TLabOutbox Outbox_;
     std::unique_ptr<TMqttLink> Link_;
     std::unique_ptr<TTimer> Second_;
     // The link's calls to the session's thread look at it: none run once the link is gone.

@@ -85,6 +85,9 @@ const char* LabStateName(TLabState State) {
 }
 
 TLabState LabStateOf(const TLabPhase& Phase) {
+    if (Phase.EndTold) {
+        return lsIdle;
+    }
     if (Phase.Pending == paEnd && (Phase.Running || Phase.Recovering)) {
         return lsEnding;
     }

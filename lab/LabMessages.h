@@ -37,6 +37,8 @@ struct TLabPhase {
     bool Paused = false;
     // A run the program's end interrupted waits to be gone on with or let go.
     bool Interrupted = false;
+    // The run's end is told; what is left of it is its report.
+    bool EndTold = false;
 };
 TLabState LabStateOf(const TLabPhase& Phase);
 

@@ -19,6 +19,9 @@ constexpr int kKeepAliveSecs = 10;
 // tells no callback but the log.
 constexpr auto kAnswerWait = 10s;
 constexpr auto kFirstPause = 1s;
+// How long the library waits on the network when nothing comes: a message posted meanwhile
+// wakes it, so this only bounds how long a close waits to be seen.
+constexpr int kLoopWaitMs = 250;
 constexpr auto kLongestPause = 60s;
 // Events handed to the library before the broker confirms them: the rest wait in the outbox,
 // which has a bound.
@@ -41,15 +44,13 @@ std::string ErrorText(int Code, int Errno) {
 }  // namespace
 
 TMqttLink::TMqttLink(const TLabSettings& Settings, TLabMessage Will, std::string Subscribe,
-                     TLabOutbox& Outbox, TMqttLinkHandlers Handlers)
-    : Settings_(Settings),
-      Subscribe_(std::move(Subscribe)),
-      Outbox_(Outbox),
-      Handlers_(std::move(Handlers)) {
+                     TMqttLinkHandlers Handlers)
+    : Settings_(Settings), Subscribe_(std::move(Subscribe)), Handlers_(std::move(Handlers)) {
     mosquitto_lib_init();
     Client_ = mosquitto_new(ClientId(Settings_).c_str(), true, this);
     mosquitto_int_option(Client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    // Messages are handed to it from this link's thread only; the library must lock all the same.
+    // Messages are handed to it from the session's thread while this link's thread runs its
+    // loop: the library locks, and a message handed in wakes the loop.
     mosquitto_threaded_set(Client_, true);
     mosquitto_will_set(Client_, Will.Topic.c_str(), static_cast<int>(Will.Payload.size()),
                        Will.Payload.data(), Will.Qos, Will.Retain);
@@ -108,6 +109,11 @@ bool TMqttLink::Close(TLabMessage Farewell, std::chrono::milliseconds Wait) {
     return AllSent;
 }
 
+bool TMqttLink::Connected() const {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
+    return Connected_;
+}
+
 bool TMqttLink::Closing() const {
     const std::lock_guard<std::mutex> Lock(Mutex_);
     return CloseAsked_;
@@ -119,7 +125,10 @@ void TMqttLink::Rest(std::chrono::milliseconds Pause) {
 }
 
 void TMqttLink::Lost(const std::string& Why) {
-    Connected_ = false;
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex_);
+        Connected_ = false;
+    }
     if (!Said_ || SaidUp_) {
         Said_ = true;
         SaidUp_ = false;
@@ -127,17 +136,40 @@ void TMqttLink::Lost(const std::string& Why) {
     }
 }
 
-void TMqttLink::Send() {
-    while (Unconfirmed_ < kMostUnconfirmed) {
+void TMqttLink::PostEvent(TLabMessage Message) {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
+    if (!Connected_ || !Outbox_.Empty() || Unconfirmed_ >= kMostUnconfirmed || !Publish(Message)) {
+        Outbox_.PutEvent(std::move(Message));
+    }
+}
+
+void TMqttLink::PostNewest(TLabMessage Message) {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
+    // An older one still waiting would be sent after it.
+    if (!Connected_ || !Outbox_.Empty() || !Publish(Message)) {
+        Outbox_.PutNewest(std::move(Message));
+    }
+}
+
+bool TMqttLink::Publish(const TLabMessage& Message) {
+    const int Code = mosquitto_publish(Client_, nullptr, Message.Topic.c_str(),
+                                       static_cast<int>(Message.Payload.size()),
+                                       Message.Payload.data(), Message.Qos, Message.Retain);
+    if (Code != MOSQ_ERR_SUCCESS) {
+        return false;
+    }
+    if (Message.Qos > 0) {
+        ++Unconfirmed_;
+    }
+    return true;
+}
+
+void TMqttLink::SendWaiting() {
+    const std::lock_guard<std::mutex> Lock(Mutex_);
+    while (Connected_ && Unconfirmed_ < kMostUnconfirmed) {
         std::optional<TLabMessage> Next = Outbox_.Take();
-        if (!Next) {
+        if (!Next || !Publish(*Next)) {
             return;
-        }
-        const int Code = mosquitto_publish(Client_, nullptr, Next->Topic.c_str(),
-                                           static_cast<int>(Next->Payload.size()),
-                                           Next->Payload.data(), Next->Qos, Next->Retain);
-        if (Code == MOSQ_ERR_SUCCESS && Next->Qos > 0) {
-            ++Unconfirmed_;
         }
     }
 }
@@ -146,7 +178,10 @@ void TMqttLink::Run() {
     auto Pause = std::chrono::milliseconds(kFirstPause);
     while (!Closing()) {
         Refusal_.clear();
-        Unconfirmed_ = 0;
+        {
+            const std::lock_guard<std::mutex> Lock(Mutex_);
+            Unconfirmed_ = 0;
+        }
         int Code = mosquitto_connect_async(Client_, Settings_.Host.c_str(), Settings_.Port,
                                            kKeepAliveSecs);
         std::string Why;
@@ -155,14 +190,14 @@ void TMqttLink::Run() {
         } else {
             const auto Began = std::chrono::steady_clock::now();
             while (!Closing()) {
-                Code = mosquitto_loop(Client_, 50, 1);
+                Code = mosquitto_loop(Client_, kLoopWaitMs, 1);
                 if (Code != MOSQ_ERR_SUCCESS) {
                     Why = ErrorText(Code, errno);
                     break;
                 }
-                if (Connected_) {
+                if (Connected()) {
                     Pause = kFirstPause;
-                    Send();
+                    SendWaiting();
                 } else if (std::chrono::steady_clock::now() - Began > kAnswerWait) {
                     Why = "no answer from the broker";
                     break;
@@ -179,38 +214,33 @@ void TMqttLink::Run() {
 
     // Closing: what waits, then the farewell, while the connection lasts and Close waits.
     bool AllSent = false;
-    if (Connected_) {
-        std::optional<TLabMessage> Farewell;
+    std::optional<TLabMessage> Farewell;
+    {
+        const std::lock_guard<std::mutex> Lock(Mutex_);
+        Farewell = Farewell_;
+    }
+    while (Connected()) {
+        SendWaiting();
         {
             const std::lock_guard<std::mutex> Lock(Mutex_);
-            Farewell = Farewell_;
-        }
-        for (;;) {
-            Send();
-            if (Outbox_.Empty() && Farewell) {
-                mosquitto_publish(Client_, nullptr, Farewell->Topic.c_str(),
-                                  static_cast<int>(Farewell->Payload.size()),
-                                  Farewell->Payload.data(), Farewell->Qos, Farewell->Retain);
-                ++Unconfirmed_;
+            if (Farewell && Outbox_.Empty() && Publish(*Farewell)) {
                 Farewell.reset();
             }
             if (!Farewell && Outbox_.Empty() && Unconfirmed_ == 0 &&
                 !mosquitto_want_write(Client_)) {
                 AllSent = true;
-                break;
             }
-            {
-                const std::lock_guard<std::mutex> Lock(Mutex_);
-                if (CloseGaveUp_) {
-                    break;
-                }
-            }
-            if (mosquitto_loop(Client_, 50, 1) != MOSQ_ERR_SUCCESS || !Connected_) {
+            if (AllSent || CloseGaveUp_) {
                 break;
             }
         }
+        if (mosquitto_loop(Client_, kLoopWaitMs, 1) != MOSQ_ERR_SUCCESS) {
+            break;
+        }
+    }
+    if (Connected()) {
         mosquitto_disconnect(Client_);
-        mosquitto_loop(Client_, 50, 1);
+        mosquitto_loop(Client_, kLoopWaitMs, 1);
     }
     {
         const std::lock_guard<std::mutex> Lock(Mutex_);
@@ -226,7 +256,10 @@ void TMqttLink::OnConnect(mosquitto*, void* Self, int Code) {
         Link.Refusal_ = mosquitto_connack_string(Code);
         return;
     }
-    Link.Connected_ = true;
+    {
+        const std::lock_guard<std::mutex> Lock(Link.Mutex_);
+        Link.Connected_ = true;
+    }
     if (!Link.Subscribe_.empty()) {
         mosquitto_subscribe(Link.Client_, nullptr, Link.Subscribe_.c_str(), 1);
     }
@@ -238,11 +271,14 @@ void TMqttLink::OnConnect(mosquitto*, void* Self, int Code) {
 }
 
 void TMqttLink::OnDisconnect(mosquitto*, void* Self, int) {
-    static_cast<TMqttLink*>(Self)->Connected_ = false;
+    auto& Link = *static_cast<TMqttLink*>(Self);
+    const std::lock_guard<std::mutex> Lock(Link.Mutex_);
+    Link.Connected_ = false;
 }
 
 void TMqttLink::OnPublish(mosquitto*, void* Self, int) {
     auto& Link = *static_cast<TMqttLink*>(Self);
+    const std::lock_guard<std::mutex> Lock(Link.Mutex_);
     Link.Unconfirmed_ = std::max(Link.Unconfirmed_ - 1, 0);
 }
 

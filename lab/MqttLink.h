@@ -25,16 +25,24 @@ struct TMqttLinkHandlers {
 };
 
 // The bench's connection to the lab's broker, on a thread of its own: it connects, and
-// reconnects after a loss with a growing pause; while connected it sends what the outbox
-// holds. The broker's last will is Will; Subscribe is taken while connected.
+// reconnects after a loss with a growing pause. A message posted while connected, with nothing
+// waiting before it, goes to the library at once (its thread sends it); otherwise it waits in
+// the outbox until the link is back. The broker's last will is Will; Subscribe is taken while
+// connected.
 class TMqttLink {
   public:
     TMqttLink(const TLabSettings& Settings, TLabMessage Will, std::string Subscribe,
-              TLabOutbox& Outbox, TMqttLinkHandlers Handlers);
+              TMqttLinkHandlers Handlers);
     // Ends the thread without a word to the broker: the last will tells it.
     ~TMqttLink();
     TMqttLink(const TMqttLink&) = delete;
     TMqttLink& operator=(const TMqttLink&) = delete;
+
+    // An event, kept in order; a message of which only the newest of its topic counts.
+    void PostEvent(TLabMessage Message);
+    void PostNewest(TLabMessage Message);
+    // The events left out of the outbox since the last call for want of room.
+    uint64_t TakeDropped() { return Outbox_.TakeDropped(); }
 
     // Sends what the outbox holds and then Farewell, and disconnects, waiting at most Wait;
     // false when not all went. The thread ends.
@@ -45,8 +53,12 @@ class TMqttLink {
     // Waits Pause unless the link is told to close first.
     void Rest(std::chrono::milliseconds Pause);
     void Lost(const std::string& Why);
-    void Send();
+    // With Mutex_ held: hands Message to the library; false when it did not take it.
+    bool Publish(const TLabMessage& Message);
+    // What waits in the outbox, as far as the broker keeps up.
+    void SendWaiting();
     bool Closing() const;
+    bool Connected() const;
 
     static void OnConnect(mosquitto*, void* Self, int Code);
     static void OnDisconnect(mosquitto*, void* Self, int Code);
@@ -56,11 +68,13 @@ class TMqttLink {
 
     const TLabSettings Settings_;
     const std::string Subscribe_;
-    TLabOutbox& Outbox_;
     TMqttLinkHandlers Handlers_;
     mosquitto* Client_ = nullptr;
 
     mutable std::mutex Mutex_;
+    TLabOutbox Outbox_;
+    bool Connected_ = false;
+    int Unconfirmed_ = 0;  // messages sent at QoS 1 the broker has not confirmed
     std::condition_variable Told_;
     bool CloseAsked_ = false;
     std::optional<TLabMessage> Farewell_;
@@ -69,11 +83,9 @@ class TMqttLink {
     bool AllSent_ = false;
 
     // The thread's own.
-    bool Connected_ = false;
     bool Said_ = false;  // a state was told, so the next one is news only when it differs
     bool SaidUp_ = false;
     std::string Refusal_;  // why the broker refused, or the last error the library logged
-    int Unconfirmed_ = 0;  // messages sent at QoS 1 the broker has not confirmed
     std::thread Thread_;
 };
 

@@ -36,6 +36,7 @@ TEST(LabMessagesTest, TheStateSaysWhatTheRunWaitsFor) {
         {{true, true, true, paReportHalt, false, false}, lsHalted},
         {{true, true, false, paEnd, false, false}, lsEnding},
         {{false, true, false, paEnd, false, false}, lsEnding},
+        {{true, false, false, paNone, false, false, true}, lsIdle},
     };
     for (const auto& Case : Cases) {
         EXPECT_EQ(LabStateName(LabStateOf(Case.Phase)), std::string(LabStateName(Case.State)));

@@ -30,7 +30,7 @@ lab_subscribe 'quillon/bench-1/#' "$E2E_DIR/sub1"
 sleep 0.5
 expect_exit 0 "$program" start --plan plan.json --overall 0:00:05 >"$E2E_DIR/out" 2>"$E2E_DIR/err"
 e2e_wait_for 10 "the offline status" grep -q '"State": "offline"' "$E2E_DIR/sub1"
-[[ "$(states "$E2E_DIR/sub1")" =~ ^(idle\|)?running\|idle\|offline$ ]] ||
+[[ "$(states "$E2E_DIR/sub1")" =~ ^(idle\|)?running\|(ending\|)?idle\|offline$ ]] ||
     e2e_fail "the states were $(states "$E2E_DIR/sub1")"
 lab_payloads quillon/bench-1/status "$E2E_DIR/sub1" | head -n1 |
     lab_json_is '.Format == "Quillon 6 bench status" and .Simulated and (.Plan.Relays | length) == 2 and
