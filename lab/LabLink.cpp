@@ -5,6 +5,7 @@
 
 #include "platform/HostName.h"
 #include "run/RunControl.h"
+#include "run/record/JsonTime.h"
 #include "run/record/RunJson.h"
 #include "run/record/RunReport.h"
 
@@ -82,6 +83,9 @@ void TLabLink::Event(const TRunEvent& Event) {
     Link_->PostEvent(
         TLabMessage{Settings_.Topic("event"), LabEventMessage(Bench_, Event), 1, false});
     LastEvent_ = EventJson(Event);
+    if (Event.Kind == reHalted) {
+        HaltedAt_ = JsonTimeText(Event.Time);
+    }
     if (Event.Kind == reReportWritten) {
         PutReport(Event.Detail);
     }
@@ -100,10 +104,14 @@ void TLabLink::EverySecond() {
 }
 
 void TLabLink::PutStatus(bool Always) {
-    const TLabStatusFacts Facts{
-        State(),         Session_->Plan(),           Session_->Plan().PlanState() == psValid,
-        Session_->Run(), Session_->Bench().RelayOut, LastEvent_,
-        EventsDropped_};
+    const TLabStatusFacts Facts{State(),
+                                Session_->Plan(),
+                                Session_->Plan().PlanState() == psValid,
+                                Session_->Run(),
+                                Session_->Bench().RelayOut,
+                                LastEvent_,
+                                HaltedAt_,
+                                EventsDropped_};
     std::string Unstamped = LabStatusMessage(Bench_, Facts, TLocalTime{});
     if (!Always && Unstamped == LastStatus_) {
         return;

@@ -83,6 +83,7 @@ class TLabLink final : public TRunWatch {
     // The link's calls to the session's thread look at it: none run once the link is gone.
     std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
     TJson LastEvent_;
+    TJson HaltedAt_;
     std::string LastStatus_;  // without its time, to tell a change
     double LastReadingsSecs_ = -1;
     bool Lost_ = false;

@@ -129,7 +129,8 @@ std::string LabStatusMessage(const TLabBench& Bench, const TLabStatusFacts& Fact
                                                   Clocked && Run.ReadingsMeasured, Facts.RelayOut))
                         .Set("LastEvent", Facts.LastEvent);
     if (Facts.State == lsHalted) {
-        Message.Set("Fault", TJson::Object().Set("Text", Run.HaltReport));
+        Message.Set("Fault",
+                    TJson::Object().Set("Time", Facts.HaltedAt).Set("Text", Run.HaltReport));
     }
     Message.Set("Link",
                 TJson::Object().Set("EventsDropped", static_cast<int64_t>(Facts.EventsDropped)));

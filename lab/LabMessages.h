@@ -60,6 +60,8 @@ struct TLabStatusFacts {
     int32_t RelayOut = 0;
     // The last events-file row as EventJson wrote it; null before any.
     TJson LastEvent;
+    // When the run last halted on a fault, as JSON writes times; null before.
+    TJson HaltedAt;
     uint64_t EventsDropped = 0;
 };
 

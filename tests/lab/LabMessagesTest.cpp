@@ -57,7 +57,7 @@ TEST(LabMessagesTest, AHaltedStatusTellsItsFaultAndNoFinish) {
     Run.HaltReport = "PS2, expected 5V, got 4.20V. Click Reset or Resume to clear this fault.";
     const TLocalTime Now{2026, 12, 31, 23, 30, 0, 0, 60};
 
-    TLabStatusFacts Facts{lsHalted, Plan, true, Run, 0xFC, TJson(), 0};
+    TLabStatusFacts Facts{lsHalted, Plan, true, Run, 0xFC, TJson(), "2026-12-31T23:29:58+01:00", 0};
     const TJson Halted = Parsed(LabStatusMessage(Bench, Facts, Now));
     EXPECT_EQ(TextOf(Halted, "Format"), "Quillon 6 bench status");
     EXPECT_EQ(TextOf(Halted, "State"), "halted");
@@ -65,6 +65,7 @@ TEST(LabMessagesTest, AHaltedStatusTellsItsFaultAndNoFinish) {
     EXPECT_EQ(TextOf(Halted, "RunTime"), "0:01:23");
     EXPECT_EQ(Halted.Find("Finish")->Kind(), TJson::jkNull) << "a halted run's end is not known";
     EXPECT_EQ(TextOf(*Halted.Find("Fault"), "Text"), Run.HaltReport);
+    EXPECT_EQ(TextOf(*Halted.Find("Fault"), "Time"), "2026-12-31T23:29:58+01:00");
     const TJson& Relays = *Halted.Find("Relays");
     ASSERT_EQ(Relays.Items().size(), static_cast<size_t>(Plan.PSCount));
     EXPECT_TRUE(Relays.Items()[0].Find("Within")->AsBool());

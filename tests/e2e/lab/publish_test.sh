@@ -57,7 +57,7 @@ sleep 0.5
 expect_exit 2 "$program" start --plan plan.json --overall 0:00:05 >"$E2E_DIR/out" 2>"$E2E_DIR/err"
 e2e_wait_for 10 "the offline status" grep -q '"State": "offline"' "$E2E_DIR/sub2"
 lab_payloads quillon/bench-1/status "$E2E_DIR/sub2" | jq -s -e '
-    any(.[]; .State == "halted" and (.Fault.Text | test("PS2, expected 5V, got 4.5V")))' >/dev/null ||
+    any(.[]; .State == "halted" and (.Fault.Text | test("PS2, expected 5V, got 4.5V")) and .Fault.Time != null)' >/dev/null ||
     e2e_fail "no halted status with its fault: $(states "$E2E_DIR/sub2")"
 
 # The link refused: the run goes on to its time and its events say why, once.
