@@ -112,15 +112,22 @@ export function CardModel(status, offlineSince, nowMs) {
         return card;
     }
     const overallSecs = ParseDuration(status.Plan?.Overall);
-    if (typeof status.RunTime === "string") {
+    // An idle bench tells its last run; with none, there is nothing to tell.
+    const idle = state === "idle";
+    if (idle && status.RunSecs > 0) {
+        card.RunText = `last run ${status.RunTime}`;
+        if (typeof status.Cycles === "number") card.CyclesText = `${status.Cycles} cycles`;
+    } else if (!idle && typeof status.RunTime === "string") {
         card.RunText = status.Plan?.Overall ? `${status.RunTime} of ${status.Plan.Overall}` : status.RunTime;
         if (overallSecs && typeof status.RunSecs === "number")
             card.Progress = Math.min(1, Math.max(0, status.RunSecs / overallSecs));
     }
-    if (typeof status.Left === "string") card.LeftText = `${status.Left} left`;
-    const finish = ParseTime(status.Finish);
-    if (finish !== null) card.FinishText = `ends ${ClockText(finish, nowMs)}`;
-    if (typeof status.Cycles === "number") card.CyclesText = `${status.Cycles} cycles`;
+    if (!idle) {
+        if (typeof status.Left === "string") card.LeftText = `${status.Left} left`;
+        const finish = ParseTime(status.Finish);
+        if (finish !== null) card.FinishText = `ends ${ClockText(finish, nowMs)}`;
+        if (typeof status.Cycles === "number") card.CyclesText = `${status.Cycles} cycles`;
+    }
     card.Relays = Array.isArray(status.Relays) ? status.Relays.map(RelayRow) : [];
     card.LastEvent = EventText(status.LastEvent);
     if (state === "halted" && status.Fault) {

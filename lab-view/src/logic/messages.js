@@ -14,12 +14,13 @@ const Kinds = {
 
 const BenchName = /^[A-Za-z0-9_-]+$/;
 
-// "<prefix>/<bench>/<kind>" -> {Bench, Kind}, or null for a topic that is not a bench's.
+// "<prefix>/<bench>/<kind>" -> {Bench, Kind}, or null for a topic that is not a bench's. The
+// prefix may have levels of its own ("lab/quillon").
 export function ParseTopic(topic, prefix) {
-    const parts = topic.split("/");
-    if (parts.length !== 3 || parts[0] !== prefix || !BenchName.test(parts[1])) return null;
-    if (!(parts[2] in Kinds)) return null;
-    return {Bench: parts[1], Kind: parts[2]};
+    if (!topic.startsWith(`${prefix}/`)) return null;
+    const parts = topic.slice(prefix.length + 1).split("/");
+    if (parts.length !== 2 || !BenchName.test(parts[0]) || !(parts[1] in Kinds)) return null;
+    return {Bench: parts[0], Kind: parts[1]};
 }
 
 // The payload of a bench's topic -> {Message} or {Error: why it was dropped}.

@@ -127,8 +127,8 @@ export class TBenchPage {
                     height: 180,
                     scales: {x: {time: true}},
                     series: [{}, {label: "volts", stroke: "#2b6cb0", width: 1.5},
-                             {label: "low limit", stroke: "#c53030", dash: [4, 4]},
-                             {label: "high limit", stroke: "#c53030", dash: [4, 4]}],
+                             {label: "low limit", stroke: "#c53030", dash: [4, 4], points: {show: false}},
+                             {label: "high limit", stroke: "#c53030", dash: [4, 4], points: {show: false}}],
                     bands: [{series: [3, 2], fill: "rgba(60, 160, 90, 0.12)"}],
                     axes: [{}, {label: "V"}],
                 }, data, box);

@@ -79,7 +79,7 @@ class TCard {
                 this.ReadingsVersion = -1;
             }
             SetText(row.Volts, relay.Text);
-            SetText(row.Limits, relay.Limits);
+            if (row.Root.title !== relay.Limits) row.Root.title = relay.Limits && `${relay.Name} band ${relay.Limits} V`;
             if (row.Side !== relay.Side) {
                 row.Root.dataset.side = relay.Side;
                 row.Side = relay.Side;
@@ -101,9 +101,8 @@ function MakeRelayRow(name) {
     const band = Make("span", "band", root);
     Make("span", "band-ok", band);
     const marker = Make("span", "band-marker", band);
-    const limits = Make("span", "relay-limits", root);
     const spark = Make("canvas", "spark", root);
-    return {Root: root, Name: name, Volts: volts, Limits: limits, Marker: marker, Spark: spark,
+    return {Root: root, Name: name, Volts: volts, Marker: marker, Spark: spark,
             Side: null, Fraction: null};
 }
 

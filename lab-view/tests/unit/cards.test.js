@@ -71,3 +71,11 @@ test("clock texts carry the date only when it is not today", () => {
 test("the title counts the halted benches", () => {
     assert.deepEqual([0, 1, 12].map(TitleText), ["Quillon lab", "(1 halted) Quillon lab", "(12 halted) Quillon lab"]);
 });
+
+test("an idle card tells the last run, or nothing when there was none", () => {
+    const none = CardModel(F.Status("b", "idle"), null, Now);
+    assert.deepEqual([none.RunText, none.Progress, none.LeftText, none.CyclesText], ["", null, "", ""]);
+    const after = CardModel(F.Status("b", "idle", {RunTime: "1:00:00", RunSecs: 3600, Cycles: 360, Left: "0:00:00"}), null, Now);
+    assert.deepEqual([after.RunText, after.Progress, after.LeftText, after.CyclesText],
+                     ["last run 1:00:00", null, "", "360 cycles"]);
+});

@@ -14,6 +14,8 @@ test("topics: only <prefix>/<bench>/<kind> of a known kind and a bench's name", 
         ["quillon//status", null],
     ];
     for (const [topic, expected] of cases) assert.deepEqual(ParseTopic(topic, "quillon"), expected, topic);
+    assert.deepEqual(ParseTopic("lab/quillon/b1/event", "lab/quillon"), {Bench: "b1", Kind: "event"});
+    assert.equal(ParseTopic("lab/quillon/b1/event", "lab"), null);
 });
 
 test("messages: what is dropped, and why", () => {
