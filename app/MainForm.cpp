@@ -45,7 +45,7 @@ TMainForm::TMainForm(TMainFormServices services)
                        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
                    },
                    Services_.OpenCsvFile,
-                   {},
+                   Services_.Watches,
                    std::string("Vandrel Quillon 6 ") + kProgramVersion,
                    WriteReportPdf,
                    Services_.ReportHeading},

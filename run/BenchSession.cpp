@@ -149,6 +149,14 @@ void TBenchSession::ReportDeviceError(const std::string& Message) {
     Recorder_.Record(reDeviceError, Message);
 }
 
+void TBenchSession::TellOutside(TRunEventKind Kind, const std::string& Detail) {
+    Recorder_.Record(Kind, Detail);
+}
+
+void TBenchSession::SetLinkReport(const std::string& Text, const std::string& Detail) {
+    Texts_.SetLinkReport(Text, Detail);
+}
+
 void TBenchSession::ReportFileFault(const std::string& Message) {
     Texts_.SetUSBReport(Message);
     Recorder_.Record(reLogError, Message);

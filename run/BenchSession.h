@@ -118,6 +118,10 @@ class TBenchSession {
     // Trouble with one of the program's files outside the session's own, as the run journal
     // found at start.
     void ReportFileFault(const std::string& Message);
+    // An outside link's news (the lab's broker) for the events file, and what it has to say on
+    // the status line while it is not well (empty once it is).
+    void TellOutside(TRunEventKind Kind, const std::string& Detail);
+    void SetLinkReport(const std::string& Text, const std::string& Detail = "");
     // The settings were saved: told to the run's record during a run.
     void SettingsSaved();
 

@@ -32,9 +32,13 @@ enum TRunEventKind : uint8_t {
     reEndedAtHalt,
     rePlanNotCarriedOut,
     reRelaysMayBeClosed,
+    // The lab's broker: the link lost and back, a command taken from it.
+    reLabLinkLost,
+    reLabLinkBack,
+    reLabCommand,
 };
 // The last of the kinds, for whoever goes through them all.
-inline constexpr TRunEventKind kLastRunEventKind = reRelaysMayBeClosed;
+inline constexpr TRunEventKind kLastRunEventKind = reLabCommand;
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.
 const char* EventName(TRunEventKind kind);
