@@ -8,4 +8,5 @@ if [[ ! -x /usr/bin/chromium ]]; then
     echo "lab view browser tests skipped: no /usr/bin/chromium (scripts/setup.sh --test installs it)"
     exit 77
 fi
+export QUILLON_RUN="${2:-${QUILLON_RUN:-}}"
 exec "$node" --test --test-concurrency=1 tests/browser/

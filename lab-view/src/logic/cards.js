@@ -57,6 +57,14 @@ export function ClockText(ms, nowMs) {
     return `${d.getFullYear()}-${Pad(d.getMonth() + 1)}-${Pad(d.getDate())} ${clock}`;
 }
 
+// A plan's switching time: seconds in the plan file, h:mm:ss as the window shows it.
+export function SwitchText(time) {
+    if (typeof time !== "number") return String(time ?? "");
+    const h = Math.floor(time / 3600);
+    const m = Math.floor(time / 60) % 60;
+    return `${h}:${String(m).padStart(2, "0")}:${String(time % 60).padStart(2, "0")}`;
+}
+
 export function VoltsText(volts) {
     return typeof volts === "number" ? `${volts.toFixed(2)} V` : "no reading";
 }

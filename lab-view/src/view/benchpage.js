@@ -1,7 +1,7 @@
 // A bench's page: its state and commands, the readings of the last hour against their bands,
 // its plan, its last run's report and every event since the page opened.
 import uPlot from "uplot/dist/uPlot.esm.js";
-import {CardModel, ClockText, EventText} from "../logic/cards.js";
+import {CardModel, ClockText, EventText, SwitchText} from "../logic/cards.js";
 import {ParseTime} from "../logic/messages.js";
 import {Make, SetHidden, SetText} from "./dom.js";
 
@@ -104,7 +104,8 @@ export class TBenchPage {
         const body = Make("tbody", "", table);
         (plan.Relays ?? []).forEach((relay, i) => {
             const row = Make("tr", "", body);
-            for (const text of [`PS${i + 1}`, relay.On, relay.Off, Number(relay.TarV).toFixed(2), Number(relay.TolV).toFixed(2)])
+            for (const text of [relay.Relay ?? `PS${i + 1}`, SwitchText(relay.On), SwitchText(relay.Off),
+                                Number(relay.TarV).toFixed(2), Number(relay.TolV).toFixed(2)])
                 Make("td", "", row, String(text));
         });
     }

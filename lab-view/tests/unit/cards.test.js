@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
-import {BandPlace, CardModel, ClockText, CompareBenches, TitleText} from "../../src/logic/cards.js";
+import {BandPlace, CardModel, ClockText, CompareBenches, SwitchText, TitleText} from "../../src/logic/cards.js";
 import * as F from "../lib/fixtures.js";
 
 const Now = new Date(2027, 0, 2, 18, 0, 0).getTime();
@@ -78,4 +78,9 @@ test("an idle card tells the last run, or nothing when there was none", () => {
     const after = CardModel(F.Status("b", "idle", {RunTime: "1:00:00", RunSecs: 3600, Cycles: 360, Left: "0:00:00"}), null, Now);
     assert.deepEqual([after.RunText, after.Progress, after.LeftText, after.CyclesText],
                      ["last run 1:00:00", null, "", "360 cycles"]);
+});
+
+test("a plan's switching times as h:mm:ss, from seconds or as given", () => {
+    assert.deepEqual([0, 16, 3599, 90061, "0:00:05", undefined].map(SwitchText),
+                     ["0:00:00", "0:00:16", "0:59:59", "25:01:01", "0:00:05", ""]);
 });
