@@ -115,10 +115,11 @@ function Connect(event) {
     $("password").value = "";
     $("login-message").textContent = "connecting…";
     const scheme = location.protocol === "https:" ? "wss" : "ws";
+    // ?broker=wss://host:port names a broker other than the page's own listener.
     const options = {protocolVersion: 5, reconnectPeriod: 3000, connectTimeout: 10000,
                      clientId: `lab-view-${Math.random().toString(36).slice(2, 12)}`};
     if (user) Object.assign(options, {username: user, password});
-    client = mqtt.connect(`${scheme}://${location.host}/mqtt`, options);
+    client = mqtt.connect(params.get("broker") || `${scheme}://${location.host}/mqtt`, options);
     client.on("connect", () => {
         $("login").hidden = true;
         ShowConnection(user ? `connected as ${user}` : "connected", "up");

@@ -140,7 +140,9 @@ export function CardModel(status, offlineSince, nowMs) {
     card.LastEvent = EventText(status.LastEvent);
     if (state === "halted" && status.Fault) {
         card.FaultText = String(status.Fault.Text ?? "");
-        card.FaultTime = ClockText(ParseTime(status.Fault.Time), nowMs);
+        // A fault without its own time has the halt's event's.
+        const haltEvent = status.LastEvent?.Event === "Halted" ? status.LastEvent.Time : null;
+        card.FaultTime = ClockText(ParseTime(status.Fault.Time ?? haltEvent), nowMs);
     }
     return card;
 }

@@ -54,6 +54,9 @@ test("a halted card has its fault; an offline one since when", () => {
     assert.equal(halted.FaultText, "PS1 5.62 V is above its limit 5.50");
     assert.equal(halted.FaultTime, ClockText(Date.parse("2026-06-01T17:30:04Z"), Now));
     assert.equal(halted.Relays[0].Side, "high");
+    const untimed = CardModel(F.Status("bench-2", "halted", {Fault: {Text: "PS2 high"},
+        LastEvent: {...F.Event("bench-2", "Halted"), Time: "2026-06-01T17:30:09+00:00"}}), null, Now);
+    assert.equal(untimed.FaultTime, ClockText(Date.parse("2026-06-01T17:30:09Z"), Now));
     const learnt = new Date(2027, 0, 2, 17, 45, 3).getTime();
     assert.equal(CardModel(F.Offline("bench-2"), learnt, Now).OfflineText, "offline since 17:45:03");
     // The bench's own closing message tells its time, which wins over when the page heard it.
