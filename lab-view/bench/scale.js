@@ -46,6 +46,11 @@ function ReadingsAt(name, i, s) {
             })};
 }
 
+// The run time in a card's text: "0:01:40 of 10:00:00", or an idle card's "last run 0:01:40".
+function RunTimeOf(text) {
+    return text.replace(/^last run /, "").split(" of ")[0];
+}
+
 function Percentile(values, p) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
@@ -103,10 +108,10 @@ try {
     const shown = await page.evaluate(() => window.Shown);
     const latencies = [];
     for (const entry of shown) {
-        const from = sent.get(`${entry.Bench} ${entry.Text.split(" of ")[0]}`);
+        const from = sent.get(`${entry.Bench} ${RunTimeOf(entry.Text)}`);
         if (from !== undefined) latencies.push(entry.At - from);
     }
-    const unseen = [...sent.keys()].filter((key) => !shown.some((e) => `${e.Bench} ${e.Text.split(" of ")[0]}` === key));
+    const unseen = [...sent.keys()].filter((key) => !shown.some((e) => `${e.Bench} ${RunTimeOf(e.Text)}` === key));
     if (unseen.length) console.log(`not seen: ${unseen.slice(0, 5).join(", ")}${unseen.length > 5 ? ", ..." : ""}`);
     const share = (name) => (((after[name] - before[name]) / elapsed) * 100).toFixed(2);
     console.log(`${benches} benches, ${relays} relays each, ${seconds} s of a status and readings per bench a second`);
