@@ -12,11 +12,11 @@ const States = {
     offline: {Group: 3, Words: "Offline", Colour: "dark"},
 };
 
-export function StateWords(state) {
+function StateWords(state) {
     return States[state]?.Words ?? state;
 }
 
-export function StateColour(state) {
+function StateColour(state) {
     return States[state]?.Colour ?? "grey";
 }
 
@@ -65,7 +65,7 @@ export function SwitchText(time) {
     return `${h}:${String(m).padStart(2, "0")}:${String(time % 60).padStart(2, "0")}`;
 }
 
-export function VoltsText(volts) {
+function VoltsText(volts) {
     return typeof volts === "number" ? `${volts.toFixed(2)} V` : "no reading";
 }
 

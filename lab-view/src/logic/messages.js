@@ -1,7 +1,7 @@
 // What the benches publish, read and checked: a message that is not what its topic says is
 // dropped rather than half-shown.
 
-export const BenchStates = ["idle", "starting", "running", "paused", "halted", "ending",
+const BenchStates = ["idle", "starting", "running", "paused", "halted", "ending",
                             "interrupted", "offline"];
 
 const Kinds = {

@@ -13,10 +13,6 @@ export function SetText(element, text) {
     if (element.textContent !== text) element.textContent = text;
 }
 
-export function SetClass(element, name, on) {
-    if (element.classList.contains(name) !== on) element.classList.toggle(name, on);
-}
-
 export function SetHidden(element, hidden) {
     if (element.hidden !== hidden) element.hidden = hidden;
 }

@@ -1,7 +1,7 @@
 // The wall: one card per bench. A card is built once and then only its changed texts are
 // set; cards move only when the order changed.
 import {CardModel, CompareBenches} from "../logic/cards.js";
-import {Make, SetClass, SetHidden, SetText} from "./dom.js";
+import {Make, SetHidden, SetText} from "./dom.js";
 import {DrawSpark} from "./spark.js";
 
 class TCard {
