@@ -79,7 +79,8 @@ class TCard {
                 this.ReadingsVersion = -1;
             }
             SetText(row.Volts, relay.Text);
-            if (row.Root.title !== relay.Limits) row.Root.title = relay.Limits && `${relay.Name} band ${relay.Limits} V`;
+            const title = relay.Limits && `${relay.Name} band ${relay.Limits} V`;
+            if (row.Root.title !== title) row.Root.title = title;
             if (row.Side !== relay.Side) {
                 row.Root.dataset.side = relay.Side;
                 row.Side = relay.Side;

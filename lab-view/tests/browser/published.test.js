@@ -91,9 +91,32 @@ describe("the page against published messages", {skip}, () => {
             {Title: "Run ended", Body: "bench-10: run ended by time"},
             {Title: "Bench offline", Body: "bench-3 is offline"},
         ]);
+        // Each with its tone: the halt's higher.
+        assert.deepEqual(await page.evaluate(() => window.Tones), [880, 660, 660]);
         await page.waitForFunction(() => /^offline since \d\d:\d\d:\d\d$/.test(
             document.querySelector('#wall .card[data-bench="bench-3"] .offline-since').textContent));
         assert.equal((await CardOrder(page)).at(-1), "bench-4");
+        await page.close();
+    });
+
+    test("a status that changes nothing changes nothing on the page; one that does, only its card", async () => {
+        const page = await OpenAndLogIn(browser.Context, url, "viewer", Users.viewer);
+        await WaitFor(async () => (await CardOrder(page)).length === 5, 10000, "five cards");
+        await page.evaluate(() => {
+            window.Changed = [];
+            new MutationObserver((records) => {
+                for (const r of records) {
+                    const node = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+                    window.Changed.push(node.closest(".card")?.dataset.bench ?? node.id);
+                }
+            }).observe(document.getElementById("wall"), {subtree: true, childList: true, characterData: true, attributes: true});
+        });
+        // The same status again, then bench-10 a second on: only bench-10's run time and left.
+        await Publish("bench-2", "status", F.Status("bench-2", "halted"), true);
+        await Publish("bench-10", "status", F.Status("bench-10", "paused", {Commands: true, RunTime: "0:01:24", RunSecs: 84}), true);
+        await page.waitForFunction(() => window.Changed.includes("bench-10"));
+        // bench-10's frame is after bench-2's (messages keep their order), so both were applied.
+        assert.deepEqual([...new Set(await page.evaluate(() => window.Changed))], ["bench-10"]);
         await page.close();
     });
 

@@ -1,5 +1,6 @@
 // Debian's Chromium driven by playwright-core, in a fresh profile; every Notification the page
-// makes is recorded in window.Notifications so a test can see it.
+// makes is recorded in window.Notifications, and every tone it starts (its pitch) in
+// window.Tones, so a test can see them.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -29,6 +30,12 @@ export async function StartBrowser(origin) {
                 super(title, options);
                 window.Notifications.push({Title: title, Body: options?.body ?? ""});
             }
+        };
+        window.Tones = [];
+        const start = OscillatorNode.prototype.start;
+        OscillatorNode.prototype.start = function (...args) {
+            window.Tones.push(this.frequency.value);
+            return start.apply(this, args);
         };
     });
     return {
