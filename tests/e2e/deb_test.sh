@@ -37,7 +37,9 @@ $theme/scalable/apps/quillon6.svg
 ./usr/share/metainfo/com.morlan.quillon6.metainfo.xml
 ./usr/share/quillon6/schema/plan.schema.json
 ./usr/share/quillon6/schema/run-lines.schema.json
-./usr/share/quillon6/schema/run-report.schema.json"
+./usr/share/quillon6/schema/run-report.schema.json
+./usr/share/quillon6/lab/mosquitto.conf
+./usr/share/quillon6/lab/quillon-acl"
 # The lab's web page, built where npm is (as setup --test installs it).
 if command -v npm >/dev/null; then
     for file in app.js app.js.LEGAL.txt index.html style.css uPlot.min.css; do

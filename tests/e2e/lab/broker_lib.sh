@@ -104,3 +104,18 @@ lab_retained() {
     mosquitto_sub -h 127.0.0.1 -p "$LAB_PORT" -u viewer -P viewer-pw -t "$1" -C 1 -W 3 \
         2>/dev/null || true
 }
+
+# Whether standard input holds JSON for which the jq filter $1 holds (jq -e alone passes an
+# empty input).
+lab_json_is() {
+    local text
+    text="$(cat)"
+    [[ -n "$text" ]] && jq -e "$1" <<<"$text" >/dev/null
+}
+
+# plan.json: the stored plan on a short cycle, which the plan's correction makes 4 s.
+lab_short_plan() {
+    "$1" plan export stored.json
+    jq '.Cycle = "0:00:02" | .Relays[0].On = 0 | .Relays[0].Off = 2 | .Relays[1].On = 1 |
+        .Relays[1].Off = 2' stored.json >plan.json
+}

@@ -25,9 +25,7 @@ states() { lab_payloads quillon/bench-1/status "$1" | jq -r .State | uniq | past
     printf '[GENERAL]\nPSMAX=2\n[SIMULATOR]\nNOISE=0\n'
     lab_ini bench-1
 } >Quillon_6.ini
-expect_exit 0 "$program" plan export stored.json
-jq '.Cycle = "0:00:02" | .Relays[0].On = 0 | .Relays[0].Off = 2 | .Relays[1].On = 1 |
-    .Relays[1].Off = 2' stored.json >plan.json
+lab_short_plan "$program"
 lab_subscribe 'quillon/bench-1/#' "$E2E_DIR/sub1"
 sleep 0.5
 expect_exit 0 "$program" start --plan plan.json --overall 0:00:05 >"$E2E_DIR/out" 2>"$E2E_DIR/err"
@@ -35,8 +33,8 @@ e2e_wait_for 10 "the offline status" grep -q '"State": "offline"' "$E2E_DIR/sub1
 [[ "$(states "$E2E_DIR/sub1")" =~ ^(idle\|)?running\|idle\|offline$ ]] ||
     e2e_fail "the states were $(states "$E2E_DIR/sub1")"
 lab_payloads quillon/bench-1/status "$E2E_DIR/sub1" | head -n1 |
-    jq -e '.Format == "Quillon 6 bench status" and .Simulated and (.Plan.Relays | length) == 2 and
-           (.Relays | length) == 2' >/dev/null || e2e_fail "the first status: $(head -n1 "$E2E_DIR/sub1")"
+    lab_json_is '.Format == "Quillon 6 bench status" and .Simulated and (.Plan.Relays | length) == 2 and
+           (.Relays | length) == 2' || e2e_fail "the first status: $(head -n1 "$E2E_DIR/sub1")"
 lab_payloads quillon/bench-1/status "$E2E_DIR/sub1" | jq -s -e '
     map(select(.State == "running")) | length >= 3 and
     (last | .RunSecs >= 3 and .Finish != null and (.Relays[0].Volts | . > 4.9))' >/dev/null ||
@@ -49,7 +47,7 @@ sent="$(lab_payloads quillon/bench-1/event "$E2E_DIR/sub1" | jq -r .Event | past
 report=(Report\ *.json)
 [[ "$(lab_retained quillon/bench-1/report | jq -r .Verdict)" == "$(jq -r .Verdict "${report[0]}")" ]] ||
     e2e_fail "the retained report is not the run's"
-lab_retained quillon/bench-1/status | jq -e '.State == "offline" and .Time != null' >/dev/null ||
+lab_retained quillon/bench-1/status | lab_json_is '.State == "offline" and .Time != null' ||
     e2e_fail "a late subscriber does not see the bench offline"
 
 # A halt: the status says so with its fault, and the run ends at it.
