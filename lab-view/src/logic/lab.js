@@ -9,6 +9,7 @@ export class TBench {
         this.Name = name;
         this.Status = null;
         this.OfflineSince = null; // when the page learnt it went offline
+        this.Plan = undefined; // the last plan a live status told (null: none valid); kept offline
         this.Readings = new TReadings();
         this.ReadingsVersion = 0;
         this.Events = []; // since the page opened, oldest first
@@ -50,6 +51,7 @@ export class TLab {
             if (alert) alerts.push(alert);
             if (message.State === "offline" && bench.Status?.State !== "offline") bench.OfflineSince = nowMs;
             bench.Status = message;
+            if (message.State !== "offline") bench.Plan = message.Plan ?? null;
             break;
         }
         case "readings":

@@ -79,19 +79,19 @@ export class TBenchPage {
         SetHidden(this.Offline, model.OfflineText === "");
         SetText(this.Offline, model.OfflineText);
         SetText(this.Run, [model.RunText, model.CyclesText, model.LeftText, model.FinishText].filter((s) => s).join(" · "));
-        this.UpdatePlan(bench.Status.Plan);
+        this.UpdatePlan(bench.Plan);
         this.UpdateCharts(bench);
         this.UpdateReport(bench.Report, nowMs);
         this.UpdateEvents(bench.Events, nowMs);
     }
 
     UpdatePlan(plan) {
-        const key = JSON.stringify(plan ?? null);
+        const key = plan === undefined ? "unknown" : JSON.stringify(plan);
         if (key === this.PlanShown) return;
         this.PlanShown = key;
         this.Plan.replaceChildren();
         if (!plan) {
-            Make("p", "none", this.Plan, "No valid plan.");
+            Make("p", "none", this.Plan, plan === null ? "No valid plan." : "Not told since the page opened.");
             return;
         }
         const facts = Make("p", "plan-facts", this.Plan);

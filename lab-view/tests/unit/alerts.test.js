@@ -26,12 +26,17 @@ test("alerts: a halt, going offline and a run's end; nothing for what was alread
     assert.equal(lab.HaltedCount(), 0);
 });
 
-test("offline since: when the page first learnt it, not each repeat", () => {
+test("offline: since when the page first learnt it, not each repeat; the last plan kept", () => {
     const lab = new TLab("quillon");
+    lab.Receive("quillon/b2/status", JSON.stringify(F.Offline("b2")), 500);
+    assert.equal(lab.Bench("b2").Plan, undefined);
     lab.Receive("quillon/b1/status", JSON.stringify(F.Status("b1", "running")), 1000);
     lab.Receive("quillon/b1/status", JSON.stringify(F.Offline("b1")), 2000);
     lab.Receive("quillon/b1/status", JSON.stringify(F.Offline("b1")), 3000);
     assert.equal(lab.Bench("b1").OfflineSince, 2000);
+    assert.deepEqual(lab.Bench("b1").Plan, F.Plan());
+    lab.Receive("quillon/b1/status", JSON.stringify(F.Status("b1", "idle", {Plan: null})), 4000);
+    assert.equal(lab.Bench("b1").Plan, null);
 });
 
 test("what the lab drops: foreign topics, cleared retained topics, wrong messages", () => {
