@@ -135,8 +135,11 @@ export class TBenchPage {
                 }, data, box);
                 this.Charts.set(relay, chart);
             } else {
-                chart.setData(data);
+                chart.setData(data, false);
             }
+            // At least a minute wide: a first reading alone would span years.
+            const last = series.Times.at(-1);
+            chart.setScale("x", {min: Math.min(series.Times[0], last - 60), max: last});
         }
     }
 
