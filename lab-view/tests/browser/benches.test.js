@@ -59,9 +59,20 @@ describe("the page with real benches", {skip}, () => {
         assert.match(await Card(wall, "bench-b").locator(".fault-text").textContent(), /PS2/);
         assert.equal(await Card(wall, "bench-a").locator(".simulated").isVisible(), true);
         assert.equal(await wall.title(), "(1 halted) Quillon lab");
-        const notified = await wall.evaluate(() => window.Notifications);
-        assert.ok(notified.some((n) => n.Title === "Bench halted" && n.Body.startsWith("bench-b halted: ")),
-                  JSON.stringify(notified));
+    });
+
+    test("a halt raises a notification", async () => {
+        // The wall may have come to bench-b after its first halt, which is then old news to it:
+        // resumed, it runs (as the wall sees) and halts again on PS2.
+        const halts = () => wall.evaluate(() => window.Notifications.filter((n) => n.Title === "Bench halted"));
+        const before = (await halts()).length;
+        // It takes the resume once its halt has opened the relays.
+        await WaitFor(async () => /Relays opened/.test(await Card(wall, "bench-b").locator(".last-event").textContent()),
+                      30000, "bench-b's relays opened");
+        benches.b.Kill("SIGUSR1");
+        await WaitFor(async () => (await halts()).length > before, 30000, "a notification of bench-b's halt");
+        assert.match((await halts()).at(-1).Body, /^bench-b halted: .*PS2/);
+        await WaitState(wall, "bench-b", "halted");
     });
 
     test("a killed bench turns offline", async () => {
