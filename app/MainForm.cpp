@@ -157,6 +157,9 @@ void TMainForm::OfferInterruptedRun() {
         // That run was ended: its end is finished, nothing is asked.
         goneOn = Session_.ResumeEnding(journal);
     } else {
+        if (Services_.InterruptedRunFound) {
+            Services_.InterruptedRunFound(journal);
+        }
         std::string question = InterruptedRunText(journal);
         if (!SamePlan(journal.Plan, Plan())) {
             question += "\n\nIts plan differs from the stored plan; Resume brings it back.";

@@ -36,9 +36,12 @@ enum TRunEventKind : uint8_t {
     reLabLinkLost,
     reLabLinkBack,
     reLabCommand,
+    // The alarms: one sent to a place, or why one could not be.
+    reAlarmSent,
+    reAlarmFailed,
 };
 // The last of the kinds, for whoever goes through them all.
-inline constexpr TRunEventKind kLastRunEventKind = reLabCommand;
+inline constexpr TRunEventKind kLastRunEventKind = reAlarmFailed;
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.
 const char* EventName(TRunEventKind kind);
