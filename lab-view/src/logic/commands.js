@@ -19,7 +19,7 @@ export function BrokerRefusalWords(command, reasonCode) {
 }
 
 // An id no other page's command shares: the user's name (cut, so the rest always fits the
-// bench's 64 characters), the time and a random part.
+// bench's 64 characters), the time and a random number.
 export function CommandId(by, nowMs, random) {
     return `${(by || "lab-view").slice(0, 40)}-${nowMs.toString(36)}-${Math.floor(random * 1e9).toString(36)}`;
 }
