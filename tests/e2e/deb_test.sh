@@ -40,6 +40,12 @@ $theme/scalable/apps/quillon6.svg
 ./usr/share/quillon6/schema/plan.schema.json
 ./usr/share/quillon6/schema/run-lines.schema.json
 ./usr/share/quillon6/schema/run-report.schema.json"
+# The lab's web page, built where npm is (as setup --test installs it).
+if command -v npm >/dev/null; then
+    for file in app.js app.js.LEGAL.txt index.html style.css uPlot.min.css; do
+        expected+=$'\n'"./usr/share/quillon6/lab-view/$file"
+    done
+fi
 files="$(dpkg-deb -c "$deb" | awk '!/^d/ {print $NF}' | sort)"
 [[ "$files" == "$(sort <<<"$expected")" ]] ||
     e2e_fail "the package holds other files than expected: $(diff <(sort <<<"$expected") - <<<"$files")"

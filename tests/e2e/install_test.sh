@@ -22,7 +22,8 @@ desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 for file in "$prefix/bin/quillon6" "$prefix/bin/quillon-run" "$desktop" "$metainfo" \
     "$prefix/share/icons/hicolor/scalable/apps/quillon6.svg" \
-    "$prefix/share/man/man1/quillon6.1.gz" "$prefix/share/man/man1/quillon-run.1.gz"; do
+    "$prefix/share/man/man1/quillon6.1.gz" "$prefix/share/man/man1/quillon-run.1.gz" \
+    $(command -v npm >/dev/null && echo "$prefix/share/quillon6/lab-view/index.html"); do
     [[ -f "$file" ]] || e2e_fail "not installed: ${file#"$prefix"/}"
 done
 for size in 16 24 32 48 64 128 256; do
