@@ -1,7 +1,7 @@
 // The page's entry: login, the broker link, and one redraw per animation frame of what the
 // messages since the last frame changed.
 import mqtt from "mqtt/dist/mqtt.esm";
-import {CommandId, CommandMessage, BrokerRefusalWords, ReplyWords} from "./logic/commands.js";
+import {BrokerUrl, CommandId, CommandMessage, BrokerRefusalWords, ReplyWords} from "./logic/commands.js";
 import {TitleText} from "./logic/cards.js";
 import {TLab} from "./logic/lab.js";
 import {TAlerts} from "./view/alerts.js";
@@ -114,12 +114,15 @@ function Connect(event) {
     else localStorage.removeItem(UserKey);
     $("password").value = "";
     $("login-message").textContent = "connecting…";
-    const scheme = location.protocol === "https:" ? "wss" : "ws";
-    // ?broker=wss://host:port names a broker other than the page's own listener.
+    const broker = BrokerUrl(params.get("broker"), location);
+    if (broker.Error) {
+        $("login-message").textContent = broker.Error;
+        return;
+    }
     const options = {protocolVersion: 5, reconnectPeriod: 3000, connectTimeout: 10000,
                      clientId: `lab-view-${Math.random().toString(36).slice(2, 12)}`};
     if (user) Object.assign(options, {username: user, password});
-    client = mqtt.connect(params.get("broker") || `${scheme}://${location.host}/mqtt`, options);
+    client = mqtt.connect(broker.Url, options);
     client.on("connect", () => {
         $("login").hidden = true;
         ShowConnection(user ? `connected as ${user}` : "connected", "up");

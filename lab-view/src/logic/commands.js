@@ -23,3 +23,21 @@ export function BrokerRefusalWords(command, reasonCode) {
 export function CommandId(by, nowMs, random) {
     return `${(by || "lab-view").slice(0, 40)}-${nowMs.toString(36)}-${Math.floor(random * 1e9).toString(36)}`;
 }
+
+// The broker the page logs in to: its own listener, or one ?broker= names on the page's own
+// host (another port, ws: or wss:). Never another host: a link could name one to be sent the
+// password typed into this page. {Url} or {Error}.
+export function BrokerUrl(named, page) {
+    const scheme = page.protocol === "https:" ? "wss" : "ws";
+    if (!named) return {Url: `${scheme}://${page.host}/mqtt`};
+    let url;
+    try {
+        url = new URL(named);
+    } catch {
+        return {Error: `?broker=${named} is no address`};
+    }
+    if ((url.protocol !== "ws:" && url.protocol !== "wss:") || url.hostname !== page.hostname) {
+        return {Error: `?broker= must be a ws:// or wss:// address on ${page.hostname}, this page's own host`};
+    }
+    return {Url: url.href};
+}
