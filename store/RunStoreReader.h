@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/RunStore.h"
+
+namespace quillon {
+
+// What a store holds but its seconds, which go to the reader one by one. Fault says why the
+// store was refused: no run store, another version, damaged or cut short; then what was read
+// before the fault is not to be trusted.
+struct TStoreRead {
+    TStoreHead Head;
+    std::vector<TStoreMark> Marks;
+    int64_t Seconds = 0;
+    std::string Fault;
+};
+
+// Reads the store at Path: its head, its marks in the order they were written, and each of
+// its seconds, the earliest first, to EachSecond. Nothing is written to the file.
+TStoreRead ReadRunStore(const std::string& Path,
+                        const std::function<void(const TStoreSecond&)>& EachSecond);
+
+}  // namespace quillon
