@@ -80,6 +80,18 @@ void TTrendData::Add(double FromSecs, double ToSecs,
     }
 }
 
+void TTrendData::AddSecond(int64_t Second,
+                           const std::array<TTrendSummary, kRelayCount>& Summaries) {
+    LastSecs_ = std::max(LastSecs_, static_cast<double>(Second + 1));
+    EndSecs_ = std::max(EndSecs_, LastSecs_);
+    ++Revision_;
+    for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
+        if (Summaries[Lane].Count != 0) {
+            Pyramids_[static_cast<size_t>(Lane)].Add(Second, Summaries[Lane]);
+        }
+    }
+}
+
 void TTrendData::Mark(double Secs, TTrendMarkKind Kind, std::string Text) {
     if (Kind == tmDeviceError) {
         if (DeviceErrorMarks_ == kMostDeviceErrorMarks) {

@@ -78,6 +78,9 @@ class TTrendData {
     // wide as it lasted. FromSecs is never before the last time kept; not kept tick by tick.
     void Add(double FromSecs, double ToSecs,
              const std::array<TTrendSummary, kRelayCount>& Summaries);
+    // One second's readings of each lane, summed exactly as they came, as a run's store keeps
+    // them; Second is never before the last time kept.
+    void AddSecond(int64_t Second, const std::array<TTrendSummary, kRelayCount>& Summaries);
     void Mark(double Secs, TTrendMarkKind Kind, std::string Text);
 
     const std::vector<TTrendMark>& Marks() const { return Marks_; }
@@ -85,11 +88,18 @@ class TTrendData {
     void SetFacts(TTrendFacts Facts) { Facts_ = std::move(Facts); }
     // The latest time anything was kept at; 0 before that.
     double EndSecs() const { return EndSecs_; }
+    // The time the latest readings count at: never earlier than those before.
+    double LastSecs() const { return LastSecs_; }
     // Two readings further apart than this are not joined into one trace, whatever the zoom.
     double JoinSecs() const { return JoinSecs_; }
     void SetJoinSecs(double Secs) { JoinSecs_ = Secs; }
     // Changes with everything kept, so a view knows when to draw again.
     uint64_t Revision() const { return Revision_; }
+
+    // Lane's buckets, level by level.
+    const TTrendPyramid& Pyramid(int32_t Lane) const {
+        return Pyramids_[static_cast<size_t>(Lane)];
+    }
 
     // Lane's readings summed into Out.size() columns of ColumnSecs each, the first from
     // FromSecs. A bucket narrower than a column goes whole into the column that holds its

@@ -83,7 +83,7 @@ void ReadSeconds(TSqlite& Db, TStoreRead& Read,
 
 }  // namespace
 
-TStoreRead ReadRunStore(const std::string& Path,
+TStoreRead ReadRunStore(const std::string& Path, const std::function<bool(const TStoreHead&)>& Head,
                         const std::function<void(const TStoreSecond&)>& EachSecond) {
     TStoreRead Read;
     std::error_code Error;
@@ -100,6 +100,9 @@ TStoreRead ReadRunStore(const std::string& Path,
     }
     if (Read.Fault.empty()) {
         ReadHead(Db, Read);
+    }
+    if (Read.Fault.empty() && !Head(Read.Head)) {
+        return Read;
     }
     if (Read.Fault.empty()) {
         ReadMarks(Db, Read);

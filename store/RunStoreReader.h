@@ -18,9 +18,10 @@ struct TStoreRead {
     std::string Fault;
 };
 
-// Reads the store at Path: its head, its marks in the order they were written, and each of
-// its seconds, the earliest first, to EachSecond. Nothing is written to the file.
-TStoreRead ReadRunStore(const std::string& Path,
+// Reads the store at Path: its head, first to Head, which may refuse it (false), its marks in
+// the order they were written, and each of its seconds, the earliest first, to EachSecond.
+// Nothing is written to the file.
+TStoreRead ReadRunStore(const std::string& Path, const std::function<bool(const TStoreHead&)>& Head,
                         const std::function<void(const TStoreSecond&)>& EachSecond);
 
 }  // namespace quillon

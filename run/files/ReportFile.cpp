@@ -8,10 +8,10 @@
 
 namespace quillon {
 
-TRowOutcome TRunStartMark::Append(const TLocalTime&, const std::string& Row) {
+TRowOutcome TRunStartMark::Append(const TLocalTime& Time, const std::string& Row) {
     std::string Error;
     const std::optional<TJson> Seed = Row.empty() ? std::nullopt : TJson::Parse(Row, Error);
-    Files_.BeginUse(Seed ? ReadRunFileNames(*Seed, Error) : TRunFileNames{});
+    Files_.BeginUse(Seed ? ReadRunFileNames(*Seed, Error) : TRunFileNames{}, Time);
     return {true, std::nullopt};
 }
 
@@ -75,6 +75,10 @@ TRowOutcome TReportFile::Append(const TLocalTime&, const std::string&) {
     AddFiles("Log", Used.Log, Report);
     AddFiles("Events", Used.Events, Report);
     AddFiles("Stats", Used.Stats, Report);
+    // Closed by the row before, so it holds all it will.
+    if (!Used.Store.empty()) {
+        AddFiles("Store", {Used.Store}, Report);
+    }
 
     const std::string Base = FreeBaseName(Report.Ended);
     const std::string Name = std::filesystem::path(Base).filename().string();

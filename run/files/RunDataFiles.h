@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/LocalClock.h"
 #include "run/files/DailyCsvFile.h"
+#include "run/files/StoreFile.h"
 #include "run/record/RunFileNames.h"
 
 namespace quillon {
@@ -10,12 +12,14 @@ struct TRunDataFiles {
     TDailyCsvFile& Log;
     TDailyCsvFile& Events;
     TDailyCsvFile& Stats;
+    TStoreFile& Store;
 
     // The files the rows went into since BeginUse.
     TRunFileNames Used() const;
     // From now on the rows' files are a run's: the files of Seed, where the run went before an
-    // interruption, and those the rows go into next.
-    void BeginUse(const TRunFileNames& Seed = {}) const;
+    // interruption, and those the rows go into next; its store Seed's, or a new one named by
+    // Started.
+    void BeginUse(const TRunFileNames& Seed, const TLocalTime& Started) const;
 };
 
 }  // namespace quillon

@@ -48,6 +48,8 @@ const char* EventName(TRunEventKind kind) {
             return "Plan not carried out";
         case reRelaysMayBeClosed:
             return "Relays may be closed";
+        case reStoreError:
+            return "Store error";
     }
     return "";
 }

@@ -32,9 +32,10 @@ enum TRunEventKind : uint8_t {
     reEndedAtHalt,
     rePlanNotCarriedOut,
     reRelaysMayBeClosed,
+    reStoreError,
 };
 // The last of the kinds, for whoever goes through them all.
-inline constexpr TRunEventKind kLastRunEventKind = reRelaysMayBeClosed;
+inline constexpr TRunEventKind kLastRunEventKind = reStoreError;
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.
 const char* EventName(TRunEventKind kind);

@@ -32,7 +32,9 @@ TStoreSecond SecondAt(int64_t Second) {
 
 std::vector<TStoreSecond> ReadAll(const std::string& Path, TStoreRead& Read) {
     std::vector<TStoreSecond> Seconds;
-    Read = ReadRunStore(Path, [&](const TStoreSecond& Row) { Seconds.push_back(Row); });
+    Read = ReadRunStore(
+        Path, [](const TStoreHead&) { return true; },
+        [&](const TStoreSecond& Row) { Seconds.push_back(Row); });
     return Seconds;
 }
 
