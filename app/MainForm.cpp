@@ -29,20 +29,27 @@ constexpr int64_t kTableRefreshesPerSec = 5;
 
 TMainForm::TMainForm(TMainFormServices services)
     : Services_(std::move(services)),
-      Session_(
-          TBenchSessionServices{
-              Services_.Devices, Services_.Counter, Services_.Clock, Services_.Registry,
-              Services_.MakeTimer, Services_.WorkingFolder, Services_.JournalPath,
-              [locale = Services_.Locale](const TLocalTime& time) {
-                  return LogDateText(locale, time.Year, time.Month, time.Day);
-              },
-              // From the writer's thread: the call runs on the window's own.
-              [this](std::function<void()> call) {
-                  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-              },
-              Services_.OpenCsvFile, nullptr, std::string("Vandrel Quillon 6 ") + kProgramVersion,
-              WriteReportPdf, Services_.ReportHeading},
-          *this),
+      Session_(TBenchSessionServices{
+                   Services_.Devices,
+                   Services_.Counter,
+                   Services_.Clock,
+                   Services_.Registry,
+                   Services_.MakeTimer,
+                   Services_.WorkingFolder,
+                   Services_.JournalPath,
+                   [locale = Services_.Locale](const TLocalTime& time) {
+                       return LogDateText(locale, time.Year, time.Month, time.Day);
+                   },
+                   // From the writer's thread: the call runs on the window's own.
+                   [this](std::function<void()> call) {
+                       QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+                   },
+                   Services_.OpenCsvFile,
+                   Services_.Watches,
+                   std::string("Vandrel Quillon 6 ") + kProgramVersion,
+                   WriteReportPdf,
+                   Services_.ReportHeading},
+               *this),
       CorrectDragTime_(
           Services_.MakeTimer(kCorrectDragTimeMs, [this] { CorrectDragTimeTimer(); })) {
     setWindowTitle(QStringLiteral("Vandrel Quillon 6"));

@@ -55,6 +55,8 @@ struct TMainFormServices {
     TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
     // The lab, the unit and the device library each run's report names.
     TReportHeading ReportHeading{};
+    // Hear the run's rows and events as they go to the files: the lab link.
+    std::vector<TRunWatch*> Watches{};
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the
@@ -77,6 +79,9 @@ class TMainForm : public QWidget,
     const TMainFormControls& Controls() const { return C_; }
     // Opens the "Voltage trend" window, as F7 does.
     void OpenTrend() { TrendTool_->Open(); }
+    // The bench session the window shows, for the links that tell of it and act on it as the
+    // operator's buttons do.
+    TBenchSession& Session() { return Session_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,10 +16,12 @@
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
 #include "app/QuillonApplication.h"
+#include "app/SessionCommands.h"
 #include "app/SessionEndFilter.h"
 #include "app/SimulatedBenchTool.h"
 #include "app/StartOptions.h"
 #include "hardware/DeviceLibraryChoice.h"
+#include "lab/LabLink.h"
 #include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "platform/Console.h"
@@ -135,7 +137,29 @@ int main(int argc, char** argv) {
     services.ReportHeading = ReportHeadingFromIni(ini, workingFolder);
     services.ReportHeading.DeviceLibrary = devices.Name;
     services.ReportHeading.Simulated = devices.Bench != nullptr;
+    // The lab link's news reach the window's thread here.
+    QObject labCalls;
+    std::string labFault;
+    const std::unique_ptr<TLabLink> lab = LabLinkFromIni(
+        ini, workingFolder,
+        TLabBench{"", std::string("Vandrel Quillon 6 ") + kProgramVersion,
+                  services.ReportHeading.DeviceLibrary, services.ReportHeading.Simulated, false},
+        TLabLinkServices{clock, MakeQtTimer,
+                         [&labCalls](std::function<void()> call) {
+                             QMetaObject::invokeMethod(&labCalls, std::move(call),
+                                                       Qt::QueuedConnection);
+                         }},
+        labFault);
+    if (lab) {
+        services.Watches.push_back(lab.get());
+    }
     TMainForm form(std::move(services));
+    TSessionCommands labCommands(form.Session());
+    if (lab) {
+        lab->Attach(form.Session(), labCommands);
+    } else if (!labFault.empty()) {
+        form.Session().SetLinkReport("Lab link not started: " + labFault);
+    }
     form.show();
     if (options.Trend) {
         form.OpenTrend();
@@ -164,5 +188,8 @@ int main(int argc, char** argv) {
         std::cerr << "--simulated-bench: the device library is not the built-in simulated bench\n";
     }
     app.exec();
+    if (lab) {
+        lab->Close(kLabCloseWait);
+    }
     return 0;
 }

@@ -30,7 +30,7 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
       Files_(TRunFilesPlace{Services_.WorkingFolder, Services_.JournalPath, Services_.Clock,
                             Services_.DateText,
                             [this] { Services_.CallSoon([this] { ShowFileReports(); }); },
-                            Services_.OpenCsvFile, Services_.Watch, Services_.Program,
+                            Services_.OpenCsvFile, Services_.Watches, Services_.Program,
                             Services_.WriteReportPdf, Services_.ReportHeading},
              Tally_),
       Trend_(Plan_, Run_, &Files_),
@@ -147,6 +147,14 @@ void TBenchSession::Tare() {
 void TBenchSession::ReportDeviceError(const std::string& Message) {
     Texts_.SetUSBReport(Message);
     Recorder_.Record(reDeviceError, Message);
+}
+
+void TBenchSession::TellOutside(TRunEventKind Kind, const std::string& Detail) {
+    Recorder_.Record(Kind, Detail);
+}
+
+void TBenchSession::SetLinkReport(const std::string& Text, const std::string& Detail) {
+    Texts_.SetLinkReport(Text, Detail);
 }
 
 void TBenchSession::ReportFileFault(const std::string& Message) {

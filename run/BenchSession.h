@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hardware/DeviceLibrary.h"
 #include "model/BenchState.h"
@@ -49,8 +50,8 @@ struct TBenchSessionServices {
     std::function<void(std::function<void()>)> CallSoon;
     // Creates the files of the day's log and events; tests stand in slow or failing disks.
     TCsvFileOpener OpenCsvFile = CreateCsvFile;
-    // Hears the run's rows and events as they go to the files; none for the window.
-    TRunWatch* Watch = nullptr;
+    // Hear the run's rows and events as they go to the files.
+    std::vector<TRunWatch*> Watches{};
     // The program's name and version, and what draws a run report's PDF, for the report of
     // each run that ends; without it the report is JSON alone.
     std::string Program{};
@@ -117,6 +118,10 @@ class TBenchSession {
     // Trouble with one of the program's files outside the session's own, as the run journal
     // found at start.
     void ReportFileFault(const std::string& Message);
+    // An outside link's news (the lab's broker) for the events file, and what it has to say on
+    // the status line while it is not well (empty once it is).
+    void TellOutside(TRunEventKind Kind, const std::string& Detail);
+    void SetLinkReport(const std::string& Text, const std::string& Detail = "");
     // The settings were saved: told to the run's record during a run.
     void SettingsSaved();
 

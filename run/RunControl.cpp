@@ -11,7 +11,6 @@ namespace quillon {
 namespace {
 
 constexpr const char* kResettingRelays = "\r\n(Resetting relays first...)";
-constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
 
 // After this long of refused writes the recovery tells which relays may still be closed, and
 // again at this interval while it goes on.

@@ -21,6 +21,9 @@
 
 namespace quillon {
 
+// The halt report of the operator's pause, which tells it from a fault's.
+inline constexpr const char* kPausedReport = "Stopped. Click Reset or Resume to clear this.";
+
 // What run control and the cycle tick work on; all of it the session's.
 struct TRunContext {
     const TTestPlan& Plan;

@@ -157,15 +157,15 @@ void TRunFiles::WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, con
     Writer().Post(kLogFileIndex, Row.Time, LogRowLine(Row, Date));
     Writer().Post(kStatsFileIndex, Row.Time,
                   StatsRowLine(Row.Time, Date, Run.OverallSecs, Plan.PSCount, Interval));
-    if (Place_.Watch != nullptr) {
-        Place_.Watch->LogRow(Row, Run);
+    for (TRunWatch* Watch : Place_.Watches) {
+        Watch->LogRow(Row, Run);
     }
 }
 
 void TRunFiles::Record(const TRunEvent& Event) {
     Writer().Post(kEventsFileIndex, Event.Time, EventRowLine(Event, Place_.DateText(Event.Time)));
-    if (Place_.Watch != nullptr) {
-        Place_.Watch->Event(Event);
+    for (TRunWatch* Watch : Place_.Watches) {
+        Watch->Event(Event);
     }
 }
 

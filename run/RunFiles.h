@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/BenchState.h"
 #include "model/TestPlan.h"
@@ -38,8 +39,8 @@ struct TRunFilesPlace {
     // to the session's own thread.
     std::function<void()> ReportReady;
     TCsvFileOpener Open = CreateCsvFile;
-    // Hears the rows and events too; none when nobody listens.
-    TRunWatch* Watch = nullptr;
+    // Hear the rows and events too.
+    std::vector<TRunWatch*> Watches{};
     // The program's name and version, and what draws a report's PDF; a report without it is
     // JSON alone.
     std::string Program{};

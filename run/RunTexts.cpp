@@ -17,6 +17,11 @@ void TRunTexts::SetEventsReport(const std::string& Text, const std::string& Deta
     ShowUSBReport();
 }
 
+void TRunTexts::SetLinkReport(const std::string& Text, const std::string& Detail) {
+    USBReport_.SetLinkReport(Text, Detail);
+    ShowUSBReport();
+}
+
 void TRunTexts::ShowUSBReport() {
     Window_.SetUSBReport(USBReport_.Shown(), USBReport_.Whole());
 }

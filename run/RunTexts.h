@@ -20,6 +20,7 @@ class TRunTexts {
     // A device's message or the log's own; an empty text clears the line.
     void SetUSBReport(const std::string& Text, const std::string& Detail = "");
     void SetEventsReport(const std::string& Text, const std::string& Detail);
+    void SetLinkReport(const std::string& Text, const std::string& Detail);
 
   private:
     void ShowUSBReport();

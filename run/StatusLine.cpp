@@ -13,18 +13,27 @@ void TStatusLine::SetEventsReport(const std::string& Text, const std::string& De
     Events_ = {Text, Detail};
 }
 
+void TStatusLine::SetLinkReport(const std::string& Text, const std::string& Detail) {
+    Link_ = {Text, Detail};
+}
+
 const std::string& TStatusLine::Shown() const {
-    return Main_.Text.empty() ? Events_.Text : Main_.Text;
+    for (const TMessage* Message : {&Main_, &Events_}) {
+        if (!Message->Text.empty()) {
+            return Message->Text;
+        }
+    }
+    return Link_.Text;
 }
 
 std::string TStatusLine::Whole() const {
-    if (Main_.Text.empty()) {
-        return Events_.Longest();
+    std::string Whole;
+    for (const TMessage* Message : {&Main_, &Events_, &Link_}) {
+        if (!Message->Text.empty()) {
+            Whole += (Whole.empty() ? "" : "\r\n") + Message->Longest();
+        }
     }
-    if (Events_.Text.empty()) {
-        return Main_.Longest();
-    }
-    return Main_.Longest() + "\r\n" + Events_.Longest();
+    return Whole;
 }
 
 }  // namespace quillon

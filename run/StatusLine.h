@@ -16,6 +16,9 @@ class TStatusLine {
     void Set(const std::string& Text, const std::string& Detail = "");
     // A report of the events file: replaces the events file's report before.
     void SetEventsReport(const std::string& Text, const std::string& Detail = "");
+    // What an outside link (the lab's broker) has to say; empty while it is well. It stays
+    // until the link says otherwise, shown while nothing more important is.
+    void SetLinkReport(const std::string& Text, const std::string& Detail = "");
 
     // What the line shows.
     const std::string& Shown() const;
@@ -31,6 +34,7 @@ class TStatusLine {
 
     TMessage Main_;
     TMessage Events_;
+    TMessage Link_;
 };
 
 }  // namespace quillon

@@ -19,10 +19,8 @@ mv "$deb" dist/
 deb="dist/$(basename "$deb")"
 
 kit="${XDG_CACHE_HOME:-$HOME/.cache}/quillon/qt6-mingw"
-if [[ ! -f "$kit/lib/cmake/Qt6/qt.toolchain.cmake" ]]; then
-    scripts/unpack-qt-windows-kit.sh ||
-        { echo "No Qt kit for Windows: the Windows installer needs one (see README)" >&2; exit 1; }
-fi
+scripts/unpack-windows-kits.sh ||
+    { echo "No kits for Windows: the Windows installer needs them (see README)" >&2; exit 1; }
 scripts/configure.sh build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake"

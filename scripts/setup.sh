@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-format git fonts-dejavu-core
           fonts-dejavu-extra)
+# The outside links: the lab's MQTT broker, mail and webhooks, the run store.
+packages+=(libmosquitto-dev libcurl4-openssl-dev libsqlite3-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth xdotool xclip jq imagemagick util-linux)
     # The run report's PDF read back as text and as a picture.
@@ -22,6 +24,9 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(dpkg-dev lintian desktop-file-utils appstream nsis librsvg2-bin icoutils)
     # xprop reads the window's icon; man reads the manual pages back.
     packages+=(x11-utils man-db)
+    # Real peers of the outside links: a broker with its clients, a mail server, certificates
+    # for TLS; the lab's web page built with npm and driven in Chromium.
+    packages+=(mosquitto mosquitto-clients python3-aiosmtpd openssl nodejs chromium)
 fi
 
 missing=()
@@ -30,6 +35,11 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+# Debian's nodejs comes without npm, which is a package of its own there; other builds of
+# nodejs bring npm and refuse Debian's.
+if [[ "${1:-}" == "--test" ]] && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()

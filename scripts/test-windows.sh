@@ -30,5 +30,5 @@ stage_done "Windows build"
 ctest --test-dir "$build" --output-on-failure -j2
 stage_done "Windows tests"
 if [[ "$build" == build-windows-core ]]; then
-    echo "Windows window stage skipped: no Qt kit for Windows in $kit (scripts/unpack-qt-windows-kit.sh unpacks ../shared/windows/qt6-mingw-6.4.2.tar.xz; scripts/make-qt-windows-kit.sh makes one)"
+    echo "Windows window stage skipped: no Qt kit for Windows in $kit (scripts/unpack-windows-kits.sh unpacks ../shared/windows/qt6-mingw-6.4.2.tar.xz; scripts/make-qt-windows-kit.sh makes one)"
 fi

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/RelayWords.h"
+#include "run/RelaysJson.h"
 #include "run/record/JsonTime.h"
 #include "support/JsonText.h"
 #include "support/TheseUtils.h"
@@ -38,17 +38,6 @@ bool Closed(int32_t RelayOut, int32_t i) {
     return (RelayOut & (1 << i)) == 0;
 }
 
-// A reading against its limits: "ok", "low" or "high".
-const char* Verdict(const TTestPlan& Plan, const std::array<double, kChannelCount>& Readings,
-                    int32_t i) {
-    const uint16_t Word = static_cast<uint16_t>(~(1u << i));
-    if (FaultWord(Plan, Readings, Word) == 0) {
-        return "ok";
-    }
-    return Readings[static_cast<size_t>(i)] > Plan.Plan[static_cast<size_t>(i)].TarV ? "high"
-                                                                                     : "low";
-}
-
 std::string Limits(const TPData& Relay) {
     return Volts(Relay.TarV - Relay.TolV) + ".." + Volts(Relay.TarV + Relay.TolV);
 }
@@ -64,7 +53,7 @@ std::string ReadingsText(const TTestPlan& Plan, const std::array<double, kChanne
         } else if (!Measured) {
             Text += "--";
         } else {
-            const std::string Said = Verdict(Plan, Readings, i);
+            const std::string Said = ReadingVerdict(Plan, Readings, i);
             Text += Volts(Readings[static_cast<size_t>(i)]) + " " + Said;
             if (Said != "ok") {
                 Text += " (" + Limits(Relay) + ")";
@@ -72,22 +61,6 @@ std::string ReadingsText(const TTestPlan& Plan, const std::array<double, kChanne
         }
     }
     return Text;
-}
-
-TJson RelaysJson(const TTestPlan& Plan, const std::array<double, kChannelCount>& Readings,
-                 bool Measured, int32_t RelayOut) {
-    TJson Relays = TJson::Array();
-    for (int32_t i = 0; i < Plan.PSCount; ++i) {
-        const TPData& Relay = Plan.Plan[static_cast<size_t>(i)];
-        TJson Item = TJson::Object().Set("Relay", Relay.Name).Set("Closed", Closed(RelayOut, i));
-        Item.Set("Volts", Measured ? TJson(Readings[static_cast<size_t>(i)]) : TJson());
-        Item.Set("TarV", Relay.TarV).Set("TolV", Relay.TolV);
-        Item.Set("Within", Closed(RelayOut, i) && Measured
-                               ? TJson(std::string(Verdict(Plan, Readings, i)) == "ok")
-                               : TJson());
-        Relays.Add(std::move(Item));
-    }
-    return Relays;
 }
 
 // A log row's readings on the channels they were read from.
@@ -116,12 +89,14 @@ std::string RelayReadingsText(const TTestPlan& Plan, const TRunState& Run, int32
     return ReadingsText(Plan, Run.Readings, Run.ReadingsMeasured, RelayOut);
 }
 
-std::string StatusLineText(const TRunPhaseFacts& Phase, const TTestPlan& Plan, const TRunState& Run,
-                           int32_t RelayOut, int Columns) {
-    std::string Line =
-        PhaseText(Phase) + "  " + Clock(Run.OverallSecs) + " of " + Clock(Plan.CountdownTotalSecs) +
-        "  left " + Clock(std::max(Run.OverallLeftSecs, 0)) + "  cycles " +
-        std::to_string(Run.CyclesDone) + "  " + RelayReadingsText(Plan, Run, RelayOut);
+std::string StatusLineText(const TRunPhaseFacts& Phase, const std::string& Link,
+                           const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut,
+                           int Columns) {
+    std::string Line = PhaseText(Phase) + (Link.empty() ? "" : "  " + Link) + "  " +
+                       Clock(Run.OverallSecs) + " of " + Clock(Plan.CountdownTotalSecs) +
+                       "  left " + Clock(std::max(Run.OverallLeftSecs, 0)) + "  cycles " +
+                       std::to_string(Run.CyclesDone) + "  " +
+                       RelayReadingsText(Plan, Run, RelayOut);
     if (Columns > 0 && Line.size() >= static_cast<size_t>(Columns)) {
         Line.resize(static_cast<size_t>(Columns - 1));
     }

@@ -31,10 +31,12 @@ std::string PhaseText(const TRunPhaseFacts& Phase);
 // last scan failed; readings are compared only for closed relays, as the run compares them.
 std::string RelayReadingsText(const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut);
 
-// The status line: phase, run time of the overall time, time left, cycles, then the relays; cut
-// to Columns less one (a line that fills the terminal would wrap); whole when Columns is 0.
-std::string StatusLineText(const TRunPhaseFacts& Phase, const TTestPlan& Plan, const TRunState& Run,
-                           int32_t RelayOut, int Columns);
+// The status line: phase, the lab link's state (none without a link), run time of the overall
+// time, time left, cycles, then the relays; cut to Columns less one (a line that fills the
+// terminal would wrap); whole when Columns is 0.
+std::string StatusLineText(const TRunPhaseFacts& Phase, const std::string& Link,
+                           const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut,
+                           int Columns);
 
 // A log row as a plain line: "2024-03-14 09:05:07 run 0:00:05 left 0:00:05 cycles 1 PS1 ...".
 std::string RowLine(const TLogRow& Row, const TRunState& Run, const TTestPlan& Plan);

@@ -9,7 +9,7 @@ namespace quillon {
 namespace {
 
 TBenchSessionServices Watched(TBenchSessionServices Services, TRunWatch& Watch) {
-    Services.Watch = &Watch;
+    Services.Watches.push_back(&Watch);
     return Services;
 }
 
@@ -159,7 +159,8 @@ std::optional<TExitCode> TRunDriver::Check() {
         if (Options_.Output == omStatusLine) {
             const TRunPhaseFacts Phase{Session_.Running(), Session_.Recovering(), Session_.Halted(),
                                        Session_.Run().PendingAction};
-            Console_.Status(StatusLineText(Phase, Session_.Plan(), Session_.Run(),
+            Console_.Status(StatusLineText(Phase, Link_ != nullptr ? Link_->StateWords() : "",
+                                           Session_.Plan(), Session_.Run(),
                                            Session_.Bench().RelayOut, Options_.Columns));
         }
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "app/headless/ConsoleWriter.h"
 #include "app/headless/ExitCodes.h"
 #include "app/headless/RunArguments.h"
+#include "lab/LabLink.h"
 #include "run/BenchSession.h"
 #include "run/NoRunWindow.h"
 
@@ -27,9 +28,9 @@ struct TRunDriverOptions {
 // journal when the program is to stop, shows it on the console and says how it ended. Its
 // caller calls Check often (a few times a second) and ends the program with the code Check
 // gives once there is one.
-class TRunDriver final : private TRunWatch {
+class TRunDriver final : private TRunWatch, public TLabCommands {
   public:
-    // Services.Watch is the driver's own.
+    // The driver watches the run beside Services.Watches.
     TRunDriver(TBenchSessionServices Services, TRunDriverOptions Options, TConsole& Console);
     TRunDriver(const TRunDriver&) = delete;
     TRunDriver& operator=(const TRunDriver&) = delete;
@@ -58,6 +59,11 @@ class TRunDriver final : private TRunWatch {
     void InterruptRequested(const std::string& Reason);
     // SIGUSR1: a run held at a halt goes on, its run time kept.
     void ResumeRequested();
+    // The lab's pause holds the run as a halt does; its end is Ctrl-C's.
+    void Pause() override { Session_.Pause(); }
+    void End(const std::string& By) override { EndRequested("the lab's end, by " + By); }
+    // The lab link's state goes on the status line.
+    void ShowLink(const TLabLink& Link) { Link_ = &Link; }
 
     // Ends a halted run when told to, shows the status; the exit code once the run is over.
     std::optional<TExitCode> Check();
@@ -73,6 +79,8 @@ class TRunDriver final : private TRunWatch {
     }
 
     const TBenchSession& Session() const { return Session_; }
+    // For the lab link, which tells of it and writes its news to its events file.
+    TBenchSession& Session() { return Session_; }
 
   private:
     // Finds the boards: both, or the relay board alone to finish a run's end.
@@ -99,6 +107,7 @@ class TRunDriver final : private TRunWatch {
     bool GaveUpOnRelays_ = false;
     std::optional<std::string> Interrupted_;
     std::string EndText_;
+    const TLabLink* Link_ = nullptr;
 };
 
 }  // namespace quillon

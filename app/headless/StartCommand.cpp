@@ -13,6 +13,7 @@
 #include "app/headless/RunDriver.h"
 #include "app/headless/RunLoop.h"
 #include "hardware/DeviceLibraryChoice.h"
+#include "lab/LabLink.h"
 #include "model/ReportHeading.h"
 #include "model/Settings.h"
 #include "platform/Console.h"
@@ -120,24 +121,39 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     TQueuedConsole Console(std::make_unique<TStandardStreamBuffer>(ssOutput),
                            std::make_unique<TStandardStreamBuffer>(ssError),
                            {kConsoleBound, Request.Json});
-    // Calls the writer's thread hands over run here, on the loop's thread.
+    // Calls the writer's and the lab link's threads hand over run here, on the loop's thread.
     QObject Calls;
-    TRunDriver Driver(TBenchSessionServices{
-                          *Devices.Library, Counter, Clock, *Place.Registry, MakeQtTimer,
-                          Place.WorkingFolder, Place.JournalPath,
-                          [Locale = QLocale::system()](const TLocalTime& Time) {
-                              return LogDateText(Locale, Time.Year, Time.Month, Time.Day);
-                          },
-                          [&Calls](std::function<void()> Call) {
-                              QMetaObject::invokeMethod(&Calls, std::move(Call),
-                                                        Qt::QueuedConnection);
-                          },
-                          CreateCsvFile, nullptr,
-                          std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)",
-                          ReportPdfByChild(App.applicationFilePath()), Heading},
+    const auto CallSoon = [&Calls](std::function<void()> Call) {
+        QMetaObject::invokeMethod(&Calls, std::move(Call), Qt::QueuedConnection);
+    };
+    const std::string Program =
+        std::string("Vandrel Quillon 6 ") + kProgramVersion + " (quillon-run)";
+    std::string LabFault;
+    const std::unique_ptr<TLabLink> Lab =
+        LabLinkFromIni(Place.Ini, Place.WorkingFolder,
+                       TLabBench{"", Program, Heading.DeviceLibrary, Heading.Simulated, false},
+                       TLabLinkServices{Clock, MakeQtTimer, CallSoon}, LabFault);
+    std::vector<TRunWatch*> Watches;
+    if (Lab) {
+        Watches.push_back(Lab.get());
+    }
+    TRunDriver Driver(TBenchSessionServices{*Devices.Library, Counter, Clock, *Place.Registry,
+                                            MakeQtTimer, Place.WorkingFolder, Place.JournalPath,
+                                            [Locale = QLocale::system()](const TLocalTime& Time) {
+                                                return LogDateText(Locale, Time.Year, Time.Month,
+                                                                   Time.Day);
+                                            },
+                                            CallSoon, CreateCsvFile, Watches, Program,
+                                            ReportPdfByChild(App.applicationFilePath()), Heading},
                       Options, Console);
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
+    }
+    if (Lab) {
+        Lab->Attach(Driver.Session(), Driver);
+        Driver.ShowLink(*Lab);
+    } else if (!LabFault.empty()) {
+        Console.Note("quillon-run: the lab link is not started: " + LabFault);
     }
     std::optional<TExitCode> Refused;
     if (Ended && !Driver.FinishEnded(*Ended)) {
@@ -166,6 +182,9 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     QCoreApplication::processEvents();
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);
+    }
+    if (Lab) {
+        Lab->Close(kLabCloseWait);
     }
     if (!Refused) {
         Console.Note("quillon-run: " + Driver.EndText());

@@ -48,6 +48,12 @@ const char* EventName(TRunEventKind kind) {
             return "Plan not carried out";
         case reRelaysMayBeClosed:
             return "Relays may be closed";
+        case reLabLinkLost:
+            return "Lab link lost";
+        case reLabLinkBack:
+            return "Lab link back";
+        case reLabCommand:
+            return "Lab command";
         case reStoreError:
             return "Store error";
     }

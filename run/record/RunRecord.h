@@ -32,6 +32,11 @@ enum TRunEventKind : uint8_t {
     reEndedAtHalt,
     rePlanNotCarriedOut,
     reRelaysMayBeClosed,
+    // The lab's broker: the link lost and back, a command taken from it.
+    reLabLinkLost,
+    reLabLinkBack,
+    reLabCommand,
+    // The run's store could not be made, read or written: the run goes on without it.
     reStoreError,
 };
 // The last of the kinds, for whoever goes through them all.

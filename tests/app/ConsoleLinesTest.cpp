@@ -29,13 +29,17 @@ struct TReadings {
 TEST(ConsoleLines, TheStatusLineTellsThePhaseTheClocksAndEachRelayAgainstItsLimits) {
     const TReadings r;
     const std::string line =
-        StatusLineText({true, false, false, paNone}, r.Plan, r.Run, r.RelayOut, 0);
+        StatusLineText({true, false, false, paNone}, "", r.Plan, r.Run, r.RelayOut, 0);
     EXPECT_EQ(line,
               "Running  0:01:15 of 1:00:00  left 0:58:45  cycles 12  PS1 5.04 ok  PS2 4.50 "
               "low (4.90..5.10)  PS3 open");
-    EXPECT_EQ(StatusLineText({true, false, false, paNone}, r.Plan, r.Run, r.RelayOut, 40),
+    EXPECT_EQ(StatusLineText({true, false, false, paNone}, "", r.Plan, r.Run, r.RelayOut, 40),
               line.substr(0, 39))
         << "a full line would wrap";
+    EXPECT_EQ(
+        StatusLineText({true, false, false, paNone}, "lab: lost", r.Plan, r.Run, r.RelayOut, 40),
+        "Running  lab: lost  0:01:15 of 1:00:00 ")
+        << "the link's state comes before what a narrow terminal cuts";
     TRunState failed = r.Run;
     failed.ReadingsMeasured = false;
     EXPECT_EQ(RelayReadingsText(r.Plan, failed, r.RelayOut), "PS1 --  PS2 --  PS3 open");

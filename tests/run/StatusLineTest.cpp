@@ -10,6 +10,7 @@ namespace {
 const std::string kLog = "Error writing log file Log 2024.03.14.csv: File too large";
 const std::string kEvents = "Error writing events file Events 2024.03.14.csv: File too large";
 const std::string kDevice = "Error 4 reading from A/D (will retry).";
+const std::string kLink = "Lab link lost: Connection refused";
 // The longer forms, with the files' whole paths.
 const std::string kLogWhole = "Error writing log file /data/Log 2024.03.14.csv: File too large";
 const std::string kEventsWhole =
@@ -64,6 +65,27 @@ TEST(StatusLine, NothingOfTheEventsFileReplacesAMoreImportantMessage) {
              s.Set(kLog);
              s.SetEventsReport(kEvents);
              s.Set("");
+         },
+         "", ""},
+        {"the lab link alone", [](TStatusLine& s) { s.SetLinkReport(kLink); }, kLink, kLink},
+        {"the log over the lab link",
+         [](TStatusLine& s) {
+             s.SetLinkReport(kLink);
+             s.Set(kLog, kLogWhole);
+             s.SetEventsReport(kEvents);
+         },
+         kLog, kLogWhole + "\r\n" + kEvents + "\r\n" + kLink},
+        {"the lab link outlasts a run's start",
+         [](TStatusLine& s) {
+             s.SetLinkReport(kLink);
+             s.Set(kLog);
+             s.Set("");
+         },
+         kLink, kLink},
+        {"the lab link back",
+         [](TStatusLine& s) {
+             s.SetLinkReport(kLink);
+             s.SetLinkReport("");
          },
          "", ""},
     };

@@ -1,0 +1,209 @@
+#include "lab/LabLink.h"
+
+#include <cmath>
+#include <span>
+
+#include "platform/DataFiles.h"
+#include "platform/HostName.h"
+#include "run/RunControl.h"
+#include "run/record/RunJson.h"
+
+namespace quillon {
+
+namespace {
+
+// A run report is a few kilobytes; anything far larger is not one.
+constexpr size_t kLargestReport = 16 * 1024 * 1024;
+
+TLabMessage Retained(std::string Topic, std::string Payload) {
+    return TLabMessage{std::move(Topic), std::move(Payload), 1, true};
+}
+
+}  // namespace
+
+TLabLink::TLabLink(TLabSettings Settings, TLabBench Bench, TLabLinkServices Services)
+    : Settings_(std::move(Settings)), Bench_(std::move(Bench)), Services_(std::move(Services)) {}
+
+TLabLink::~TLabLink() {
+    *Alive_ = false;
+}
+
+void TLabLink::Attach(TBenchSession& Session, TLabCommands& Commands) {
+    Session_ = &Session;
+    Commands_ = &Commands;
+    PutStatus(true);
+    TMqttLinkHandlers Handlers{[this](bool Up, const std::string& Why) {
+                                   OnSessionThread([this, Up, Why] { LinkState(Up, Why); });
+                               },
+                               [this](const std::string&, const std::string& Payload) {
+                                   OnSessionThread([this, Payload] { Command(Payload); });
+                               }};
+    Link_ = std::make_unique<TMqttLink>(
+        Settings_, Retained(Settings_.Topic("status"), LabOfflineMessage(Bench_, std::nullopt)),
+        Settings_.Commands ? Settings_.Topic("command") : "", Outbox_, std::move(Handlers));
+    Second_ = Services_.MakeTimer(1000, [this] { EverySecond(); });
+    Second_->SetEnabled(true);
+}
+
+void TLabLink::Close(std::chrono::milliseconds Wait) {
+    if (!Link_) {
+        return;
+    }
+    Second_->SetEnabled(false);
+    PutStatus(true);
+    Link_->Close(
+        Retained(Settings_.Topic("status"), LabOfflineMessage(Bench_, Services_.Clock.Now())),
+        Wait);
+    Link_.reset();
+}
+
+std::string TLabLink::StateWords() const {
+    return Lost_ ? "lab: lost" : Up_ ? "lab: on" : "lab: connecting";
+}
+
+void TLabLink::OnSessionThread(std::function<void()> Call) {
+    Services_.CallSoon([Alive = std::weak_ptr<bool>(Alive_), Call = std::move(Call)] {
+        if (const std::shared_ptr<bool> Still = Alive.lock(); Still && *Still) {
+            Call();
+        }
+    });
+}
+
+TLabState TLabLink::State() const {
+    const TRunState& Run = Session_->Run();
+    return LabStateOf(TLabPhase{Session_->Running(), Session_->Recovering(), Session_->Halted(),
+                                Run.PendingAction, Run.HaltReport == kPausedReport, false});
+}
+
+void TLabLink::Event(const TRunEvent& Event) {
+    if (Session_ == nullptr) {
+        return;
+    }
+    Outbox_.PutEvent(
+        TLabMessage{Settings_.Topic("event"), LabEventMessage(Bench_, Event), 1, false});
+    LastEvent_ = EventJson(Event);
+    if (Event.Kind == reReportWritten) {
+        PutReport(Event.Detail);
+    }
+    PutStatus(true);
+}
+
+void TLabLink::EverySecond() {
+    if (!Second_->Enabled()) {
+        return;
+    }
+    const bool Running = Session_->Running();
+    PutStatus(Running);
+    if (Running) {
+        PutReadings();
+    }
+}
+
+void TLabLink::PutStatus(bool Always) {
+    const TLabStatusFacts Facts{
+        State(),         Session_->Plan(),           Session_->Plan().PlanState() == psValid,
+        Session_->Run(), Session_->Bench().RelayOut, LastEvent_,
+        EventsDropped_};
+    std::string Unstamped = LabStatusMessage(Bench_, Facts, TLocalTime{});
+    if (!Always && Unstamped == LastStatus_) {
+        return;
+    }
+    LastStatus_ = std::move(Unstamped);
+    Outbox_.PutNewest(Retained(Settings_.Topic("status"),
+                               LabStatusMessage(Bench_, Facts, Services_.Clock.Now())));
+}
+
+void TLabLink::PutReadings() {
+    const TTrendData& Trend = Session_->Trend().Data();
+    // The last whole second kept; a tick late by a moment leaves it for the next time.
+    const double Second = std::floor(Trend.EndSecs()) - 1;
+    if (Second < 0 || Second <= LastReadingsSecs_) {
+        return;
+    }
+    LastReadingsSecs_ = Second;
+    std::array<TTrendSummary, kRelayCount> Summaries{};
+    for (int32_t Lane = 0; Lane < Trend.LaneCount() && Lane < kRelayCount; ++Lane) {
+        Trend.Columns(Lane, Second, 1.0,
+                      std::span<TTrendSummary>(&Summaries[static_cast<size_t>(Lane)], 1));
+    }
+    Outbox_.PutNewest(TLabMessage{
+        Settings_.Topic("readings"),
+        LabReadingsMessage(Bench_, Session_->Plan(), Second, Summaries, Services_.Clock.Now()), 0,
+        false});
+}
+
+void TLabLink::PutReport(const std::string& Detail) {
+    // "<folder>/Report ....json, <folder>/Report ....pdf"
+    const std::string Json = Detail.substr(0, Detail.find(".json") + 5);
+    const TUserFileRead Read = ReadUserFile(Json, kLargestReport);
+    if (!Read.Error.empty()) {
+        Session_->SetLinkReport("Lab link: the run report was not sent", Json + ": " + Read.Error);
+        return;
+    }
+    std::string Error;
+    const std::optional<TJson> Report = TJson::Parse(Read.Contents, Error);
+    if (!Report) {
+        Session_->SetLinkReport("Lab link: the run report was not sent", Json + ": " + Error);
+        return;
+    }
+    Outbox_.PutNewest(Retained(Settings_.Topic("report"), Report->Line()));
+}
+
+void TLabLink::LinkState(bool Up, const std::string& Why) {
+    Up_ = Up;
+    if (!Up) {
+        if (!Lost_) {
+            Lost_ = true;
+            Session_->TellOutside(reLabLinkLost, Settings_.Host + ": " + Why);
+        }
+        Session_->SetLinkReport("Lab link lost: " + Why,
+                                "Lab link to " + Settings_.Host + " lost: " + Why);
+        return;
+    }
+    // The broker may have told the last will meanwhile.
+    PutStatus(true);
+    if (!Lost_) {
+        return;
+    }
+    Lost_ = false;
+    const uint64_t Dropped = Outbox_.TakeDropped();
+    EventsDropped_ += Dropped;
+    Session_->TellOutside(reLabLinkBack, Dropped == 0
+                                             ? Settings_.Host
+                                             : Settings_.Host + "; " + std::to_string(Dropped) +
+                                                   " events were not kept while it was lost");
+    Session_->SetLinkReport("");
+}
+
+void TLabLink::Command(const std::string& Payload) {
+    std::string Id, Name, Fault;
+    const std::optional<TLabCommand> Asked = ReadLabCommand(Payload, Id, Name, Fault);
+    std::string Refusal = Asked ? LabCommandRefusal(Asked->Kind, State()) : Fault;
+    if (Asked) {
+        Session_->TellOutside(reLabCommand, Name + " by " + Asked->By + " (" + Id + ")" +
+                                                (Refusal.empty() ? "" : ": refused, " + Refusal));
+    }
+    Outbox_.PutEvent(TLabMessage{Settings_.Topic("reply"),
+                                 LabReplyMessage(Bench_, Id, Name, Refusal), 1, false});
+    if (Asked && Refusal.empty()) {
+        if (Asked->Kind == lcPause) {
+            Commands_->Pause();
+        } else {
+            Commands_->End(Asked->By);
+        }
+    }
+}
+
+std::unique_ptr<TLabLink> LabLinkFromIni(const std::vector<TIniEntry>& Ini,
+                                         const std::string& Folder, TLabBench Bench,
+                                         TLabLinkServices Services, std::string& Fault) {
+    std::optional<TLabSettings> Settings = LabSettingsFromIni(Ini, Folder, HostName(), Fault);
+    if (!Settings) {
+        return nullptr;
+    }
+    Bench.Bench = Settings->Bench;
+    Bench.Commands = Settings->Commands;
+    return std::make_unique<TLabLink>(std::move(*Settings), std::move(Bench), std::move(Services));
+}
+
+}  // namespace quillon
