@@ -6,6 +6,7 @@
 
 #include "run/files/LogFileReader.h"
 #include "run/files/LogTrend.h"
+#include "run/files/StoreTrend.h"
 
 namespace quillon {
 
@@ -46,6 +47,10 @@ void TTrendTool::RefreshTimeTimer() {
 }
 
 void TTrendTool::OpenLog(const QString& Path) {
+    if (Path.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive)) {
+        OpenRun(Path);
+        return;
+    }
     const QString name = QFileInfo(Path).fileName();
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,6 +65,16 @@ void TTrendTool::OpenLog(const QString& Path) {
         return;
     }
     Window()->ShowLog(name, LogTrend(read.Rows));
+}
+
+void TTrendTool::OpenRun(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    TStoreTrend read = ReadStoreTrend(Path.toStdString(), false);
+    if (!read.Fault.empty()) {
+        ReportLater(name.toStdString() + " is not a run store this program reads.\n" + read.Fault);
+        return;
+    }
+    Window()->ShowLog(name, std::move(read.Data));
 }
 
 void TTrendTool::ReportLater(const std::string& Message) {
