@@ -159,13 +159,14 @@ std::vector<std::string> TReportPlots::Notes() const {
         Notes.push_back(Line + ".");
         return Notes;
     }
-    Notes.push_back(std::string("Each plot: the band shaded, ") +
-                    (Read_.FromStore ? "the lowest to highest reading of each stretch of the run's "
-                                       "store"
-                                     : "each log interval's lowest to highest reading") +
-                    " as the light trace, its mean as the dark line, red outside the band. Lines "
-                    "across: halt (amber), pause or the program's end (blue), resume (green), reset "
-                    "(black), device error (orange).");
+    Notes.push_back(
+        std::string("Each plot: the band shaded, ") +
+        (Read_.FromStore ? "the lowest to highest reading of each stretch of the run's "
+                           "store"
+                         : "each log interval's lowest to highest reading") +
+        " as the light trace, its mean as the dark line, red outside the band. Lines "
+        "across: halt (amber), pause or the program's end (blue), resume (green), reset "
+        "(black), device error (orange).");
     if (!Read_.StoreFault.empty()) {
         Notes.push_back("The run's store was not used: " + Read_.StoreFault +
                         "; the plots are drawn from the statistics rows.");

@@ -12,9 +12,9 @@
 namespace quillon {
 
 // The report's voltage plots, one per relay in use: the run's whole trend from its store, or
-// without one from its statistics rows, drawn as the trend window draws it but on paper, with the band, the min/max envelope,
-// readings out of the band in red at their value and the run's marks; the volt and the time
-// axis as the PDF's own text around the picture.
+// without one from its statistics rows, drawn as the trend window draws it but on paper, with the
+// band, the min/max envelope, readings out of the band in red at their value and the run's marks;
+// the volt and the time axis as the PDF's own text around the picture.
 class TReportPlots {
   public:
     // Reads the store or the statistics files Report names, beside it in Folder.

@@ -55,9 +55,9 @@ TTrendWindow::TTrendWindow(QWidget* parent, const TTrendData& Run,
         tools->addWidget(w);
     }
     tools->addStretch();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{C_.SourceLabel, C_.RunButton, C_.OpenLogButton,
-                                         C_.OpenRunButton, C_.ExportPngButton, C_.ExportCsvButton}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{C_.SourceLabel, C_.RunButton,
+                                                      C_.OpenLogButton, C_.OpenRunButton,
+                                                      C_.ExportPngButton, C_.ExportCsvButton}) {
         tools->addWidget(w);
     }
     layout->addLayout(tools);
