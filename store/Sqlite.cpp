@@ -16,7 +16,7 @@ TSqlite::TSqlite(const std::string& Path, bool ReadOnly, std::string& Fault) {
     }
     // Another connection holding the file a moment (a reader, a writer's checkpoint) is
     // waited for; a lock held longer is an error like any other.
-    sqlite3_busy_timeout(Db_, 2000);
+    sqlite3_busy_timeout(Db_, 500);
     sqlite3_extended_result_codes(Db_, 1);
 }
 
