@@ -1,0 +1,168 @@
+// The run's store: what the writer's thread spends on a second of eight relays, the store's
+// size per hour, and for stores of 1, 100 and 1,000 hours filled as fast as they go in, the
+// time and memory a past run takes to open and a whole-run redraw of it at full-HD size.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "model/PlanFileJson.h"
+#include "run/files/StoreFile.h"
+#include "run/files/StoreTrend.h"
+#include "store/RunStoreWriter.h"
+#include "tests/common/ScratchFiles.h"
+#include "ui/TrendPicture.h"
+
+namespace quillon {
+namespace {
+
+// The plan file's JSON of eight relays, as the run's start gives the store.
+std::string EightRelayPlan() {
+    TTestPlan Plan;
+    Plan.PSMAX = 8;
+    Plan.ApplyRelayCount(8);
+    return PlanFileJson(Plan).Text();
+}
+
+// A second of eight relays read every 15 ms, near 5 V.
+TStoreSecond SecondOf(int64_t Second) {
+    TStoreSecond Row{Second, {}};
+    for (int i = 0; i < kRelayCount; ++i) {
+        const double Wander = 0.01 * std::sin(static_cast<double>(Second + 97 * i) * 1e-3);
+        Row.Relays[i] = {4.99 + Wander, 5.01 + Wander, (5 + Wander) * 67, 67};
+    }
+    return Row;
+}
+
+size_t MemoryInUse() {
+    const struct mallinfo2 Info = mallinfo2();
+    return Info.uordblks + Info.hblkhd;
+}
+
+// The writer's thread's work for one second of the run: the batch handed, written in a
+// transaction of its own and committed to the WAL. The store's size per hour once closed.
+void BM_StoreWriterSecond(benchmark::State& State) {
+    const testkit::TScratchFolder Folder;
+    TStoreFile Store(Folder.Path());
+    Store.BeginUse("", TLocalTime{2027, 1, 2, 10, 0, 0, 0});
+    Store.Hand({TStoreRow::srOpen, {EightRelayPlan(), "2027-01-02T10:00:00"}, {}});
+    Store.Append({}, "");
+    int64_t Second = 0;
+    for (auto _ : State) {
+        Store.Hand({TStoreRow::srBatch, {}, {{SecondOf(Second++)}, {}}});
+        if (!Store.Append({}, "").Written) {
+            State.SkipWithError("the batch did not go in");
+            break;
+        }
+    }
+    const std::string Name = Store.Used();
+    Store.Hand({TStoreRow::srClose, {}, {}});
+    Store.Append({}, "");
+    const auto Bytes = static_cast<double>(std::filesystem::file_size(Folder / Name));
+    State.counters["MB_per_hour"] = Bytes / static_cast<double>(Second) * 3600 / 1e6;
+}
+BENCHMARK(BM_StoreWriterSecond)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// Stores of Hours of eight relays, made once, in batches of an hour for speed.
+const std::string& StoreOf(int64_t Hours, benchmark::State& State) {
+    static const testkit::TScratchFolder Folder;
+    static std::map<int64_t, std::string> Paths;
+    std::string& Path = Paths[Hours];
+    if (!Path.empty()) {
+        return Path;
+    }
+    Path = Folder / ("Run " + std::to_string(Hours) + " h.sqlite");
+    std::string Fault;
+    auto Store = TRunStoreWriter::Open(Path, {EightRelayPlan(), "2027-01-02T10:00:00"}, Fault);
+    for (int64_t Hour = 0; Store && Fault.empty() && Hour < Hours; ++Hour) {
+        TStoreBatch Batch;
+        for (int64_t s = 0; s < 3600; ++s) {
+            Batch.Seconds.push_back(SecondOf(Hour * 3600 + s));
+        }
+        if (Hour % 10 == 9) {
+            Batch.Marks.push_back({"pause", static_cast<double>(Hour * 3600), "by the operator"});
+        }
+        Fault = Store->Write(Batch);
+    }
+    if (Fault.empty() && Store) {
+        Fault = Store->Close();
+    }
+    if (!Fault.empty()) {
+        State.SkipWithError(Fault.c_str());
+    }
+    return Path;
+}
+
+// Filling a store of range(0) hours as fast as it goes in; its size per hour.
+void BM_StoreFill(benchmark::State& State) {
+    const int64_t Hours = State.range(0);
+    for (auto _ : State) {
+        const std::string& Path = StoreOf(Hours, State);
+        State.counters["MB"] = static_cast<double>(std::filesystem::file_size(Path)) / 1e6;
+        State.counters["MB_per_hour"] = State.counters["MB"] / static_cast<double>(Hours);
+    }
+}
+BENCHMARK(BM_StoreFill)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Opening a past run of range(0) hours: its store read whole into a trend, and the memory the
+// trend holds then.
+void BM_StoreOpen(benchmark::State& State) {
+    const std::string& Path = StoreOf(State.range(0), State);
+    for (auto _ : State) {
+        const size_t Before = MemoryInUse();
+        const TStoreTrend Read = ReadStoreTrend(Path, false);
+        const size_t After = MemoryInUse();
+        if (!Read.Fault.empty() || Read.Seconds != State.range(0) * 3600) {
+            State.SkipWithError(("the store does not read whole: " + Read.Fault).c_str());
+        }
+        State.counters["MB"] = static_cast<double>(After - Before) / 1e6;
+    }
+}
+BENCHMARK(BM_StoreOpen)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole of a past run of range(0) hours drawn at full-HD size from what its store read.
+void BM_StoreRedrawWholeRun(benchmark::State& State) {
+    static std::map<int64_t, std::unique_ptr<TStoreTrend>> Runs;
+    std::unique_ptr<TStoreTrend>& Run = Runs[State.range(0)];
+    if (!Run) {
+        Run = std::make_unique<TStoreTrend>(ReadStoreTrend(StoreOf(State.range(0), State), false));
+    }
+    if (Run->Data.LaneCount() != kRelayCount) {
+        State.SkipWithError("the store does not read");
+        return;
+    }
+    QImage Image(1920, 1000, QImage::Format_RGB32);
+    const TTrendView Shown = WholeRunView(Run->Data.EndSecs());
+    for (auto _ : State) {
+        DrawTrend(Image, Run->Data, Shown, 0xFF);
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+}
+BENCHMARK(BM_StoreRedrawWholeRun)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace quillon
