@@ -8,6 +8,7 @@
 
 #include "run/files/StoreTrend.h"
 #include "run/record/RunJournal.h"
+#include "run/record/RunReport.h"
 #include "store/Sqlite.h"
 #include "tests/common/TrendBucketList.h"
 #include "tests/run/SessionFixture.h"
@@ -90,6 +91,44 @@ TEST_F(RunStoreSessionTest, AHundredHourRunsStoreHoldsEveryBucketOfItsTrend) {
     EXPECT_EQ(Stored.Plan.CountdownTotalSecs, 100 * 3600);
     ASSERT_TRUE(Stored.Started);
     EXPECT_EQ(Stored.Started->Hour, 9);
+}
+
+// The report of a run names its store once the run has closed it, whole, with its size and
+// digest; checking the report finds it unchanged, and changed once a byte of it is.
+TEST_F(RunStoreSessionTest, TheReportNamesTheClosedStoreAndItsCheckFindsItChanged) {
+    Make(ShortRun);
+    ASSERT_TRUE(Session->Start());
+    RunFor(1e9);
+    ASSERT_FALSE(Session->Running());
+    ASSERT_TRUE(Session->WaitWritten(10s));
+    std::string Report;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path())) {
+        if (Entry.path().extension() == ".json" &&
+            Entry.path().filename().string().rfind("Report ", 0) == 0) {
+            Report = Entry.path().string();
+        }
+    }
+    ASSERT_NE(Report, "");
+    std::string Fault;
+    const TRunReport Read = ReadReportFile(Report, Fault);
+    ASSERT_EQ(Fault, "");
+    ASSERT_EQ(Read.Files.back().Kind, "Store");
+    EXPECT_EQ(Read.Files.back().Name, kStoreName);
+    EXPECT_EQ(Read.Files.back().Bytes, std::filesystem::file_size(StorePath()));
+    EXPECT_FALSE(std::filesystem::exists(StorePath() + "-wal"));
+    const std::string Unchanged = std::string(kStoreName) + ": unchanged";
+    TReportCheck Check = CheckReport(Report);
+    EXPECT_TRUE(Check.Unchanged);
+    EXPECT_EQ(std::count(Check.Lines.begin(), Check.Lines.end(), Unchanged), 1);
+
+    std::string Bytes = testkit::ReadWholeFile(StorePath());
+    Bytes[Bytes.size() / 2] ^= 0x20;
+    testkit::WriteWholeFile(StorePath(), Bytes);
+    Check = CheckReport(Report);
+    EXPECT_FALSE(Check.Unchanged);
+    EXPECT_EQ(
+        std::count(Check.Lines.begin(), Check.Lines.end(), std::string(kStoreName) + ": CHANGED"),
+        1);
 }
 
 // A store cut short at any byte, found as the run goes on after the program's end: refused with
