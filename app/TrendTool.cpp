@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <atomic>
+#include <limits>
+#include <memory>
 
 #include "run/files/LogFileReader.h"
 #include "run/files/LogTrend.h"
+#include "run/files/StoreArchive.h"
 #include "run/files/StoreTrend.h"
 
 namespace quillon {
@@ -69,7 +73,13 @@ void TTrendTool::OpenLog(const QString& Path) {
 
 void TTrendTool::OpenRun(const QString& Path) {
     const QString name = QFileInfo(Path).fileName();
-    TStoreTrend read = ReadStoreTrend(Path.toStdString(), false);
+    // A past run's store holds all of it: memory keeps its latest hours of seconds, the picture
+    // reads the rest from the store.
+    const std::string path = Path.toStdString();
+    TStoreTrend read = ReadStoreTrend(
+        path, false,
+        std::make_shared<TStoreArchive>(
+            path, std::make_shared<std::atomic<int64_t>>(std::numeric_limits<int64_t>::max())));
     if (!read.Fault.empty()) {
         ReportLater(name.toStdString() + " is not a run store this program reads.\n" + read.Fault);
         return;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "model/PlanFileJson.h"
+#include "run/files/StoreArchive.h"
 #include "run/files/StoreFile.h"
 #include "run/files/StoreTrend.h"
 #include "store/RunStoreWriter.h"
@@ -49,7 +50,7 @@ size_t MemoryInUse() {
 void BM_StoreWriterSecond(benchmark::State& State) {
     const testkit::TScratchFolder Folder;
     TStoreFile Store(Folder.Path());
-    Store.BeginUse("", TLocalTime{2027, 1, 2, 10, 0, 0, 0});
+    Store.BeginUse(RunStoreName(TLocalTime{2027, 1, 2, 10, 0, 0, 0}));
     Store.Hand({TStoreRow::srOpen, {EightRelayPlan(), "2027-01-02T10:00:00"}, {}});
     Store.Append({}, "");
     int64_t Second = 0;
@@ -115,13 +116,21 @@ BENCHMARK(BM_StoreFill)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// Opening a past run of range(0) hours: its store read whole into a trend, and the memory the
-// trend holds then.
+// The store at Path as its trend's archive, holding all of it.
+std::shared_ptr<TStoreArchive> ArchiveOf(const std::string& Path) {
+    return std::make_shared<TStoreArchive>(
+        Path, std::make_shared<std::atomic<int64_t>>(std::numeric_limits<int64_t>::max()));
+}
+
+// Opening a past run of range(0) hours, or going on with one after an interruption: its store
+// read whole into a trend, and the memory the trend holds then, the older seconds left in the
+// store (range(1) 1) or all in memory (0).
 void BM_StoreOpen(benchmark::State& State) {
     const std::string& Path = StoreOf(State.range(0), State);
     for (auto _ : State) {
         const size_t Before = MemoryInUse();
-        const TStoreTrend Read = ReadStoreTrend(Path, false);
+        const TStoreTrend Read =
+            ReadStoreTrend(Path, false, State.range(1) != 0 ? ArchiveOf(Path) : nullptr);
         const size_t After = MemoryInUse();
         if (!Read.Fault.empty() || Read.Seconds != State.range(0) * 3600) {
             State.SkipWithError(("the store does not read whole: " + Read.Fault).c_str());
@@ -130,32 +139,55 @@ void BM_StoreOpen(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_StoreOpen)
+    ->ArgNames({"hours", "archive"})
+    ->ArgsProduct({{1, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A past run of range(0) hours, its older seconds left in its store, made once.
+const TStoreTrend& PastRun(benchmark::State& State) {
+    static std::map<int64_t, std::unique_ptr<TStoreTrend>> Runs;
+    std::unique_ptr<TStoreTrend>& Run = Runs[State.range(0)];
+    if (!Run) {
+        const std::string& Path = StoreOf(State.range(0), State);
+        Run = std::make_unique<TStoreTrend>(ReadStoreTrend(Path, false, ArchiveOf(Path)));
+    }
+    if (Run->Data.LaneCount() != kRelayCount) {
+        State.SkipWithError("the store does not read");
+    }
+    return *Run;
+}
+
+// The run drawn at full-HD size in View, or in turn in each of Views.
+void Redraw(benchmark::State& State, const std::vector<TTrendView>& Views) {
+    const TStoreTrend& Run = PastRun(State);
+    QImage Image(1920, 1000, QImage::Format_RGB32);
+    size_t Next = 0;
+    for (auto _ : State) {
+        DrawTrend(Image, Run.Data, Views[Next], 0xFF);
+        Next = (Next + 1) % Views.size();
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+}
+
+void BM_StoreRedrawWholeRun(benchmark::State& State) {
+    Redraw(State, {WholeRunView(PastRun(State).Data.EndSecs())});
+}
+BENCHMARK(BM_StoreRedrawWholeRun)
     ->ArgName("hours")
     ->Arg(1)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
-// The whole of a past run of range(0) hours drawn at full-HD size from what its store read.
-void BM_StoreRedrawWholeRun(benchmark::State& State) {
-    static std::map<int64_t, std::unique_ptr<TStoreTrend>> Runs;
-    std::unique_ptr<TStoreTrend>& Run = Runs[State.range(0)];
-    if (!Run) {
-        Run = std::make_unique<TStoreTrend>(ReadStoreTrend(StoreOf(State.range(0), State), false));
-    }
-    if (Run->Data.LaneCount() != kRelayCount) {
-        State.SkipWithError("the store does not read");
-        return;
-    }
-    QImage Image(1920, 1000, QImage::Format_RGB32);
-    const TTrendView Shown = WholeRunView(Run->Data.EndSecs());
-    for (auto _ : State) {
-        DrawTrend(Image, Run->Data, Shown, 0xFF);
-        benchmark::DoNotOptimize(Image.constBits());
-    }
+// The run's first hour or its second in turn, a second and more a column: from a 100-hour
+// run on, seconds read from the store afresh at each redraw.
+void BM_StoreRedrawFirstHour(benchmark::State& State) {
+    Redraw(State, {TTrendView{0, 3600}, TTrendView{3600, 3600}});
 }
-BENCHMARK(BM_StoreRedrawWholeRun)
+BENCHMARK(BM_StoreRedrawFirstHour)
     ->ArgName("hours")
     ->Arg(1)
     ->Arg(100)

@@ -1,6 +1,7 @@
 #include "run/RunFiles.h"
 
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "model/PlanFileJson.h"
@@ -70,11 +71,18 @@ void TRunFiles::BeginRun(const TLocalTime& Started, const std::optional<TRunFile
     // A run gone on with keeps its events file; the tally holds its events again.
     EventsHanded_ = Before ? Tally_.State().Events.size() : 0;
     EventsFresh_ = !Before;
-    StoreBefore_ = Before ? Before->Store : std::string();
+    TRunFileNames Names = Before.value_or(TRunFileNames{});
+    StoreBefore_ = !Names.Store.empty();
+    if (Names.Store.empty()) {
+        Names.Store = FreeRunStoreName(Place_.Folder, Started);
+    }
+    StoreName_ = Names.Store;
     StoreRefused_ = false;
+    StoreHeld_ = std::make_shared<std::atomic<int64_t>>(0);
+    Archive_ = std::make_shared<TStoreArchive>(
+        (std::filesystem::path(Place_.Folder) / StoreName_).string(), StoreHeld_);
     Marks_.clear();
-    Writer().Post(kRunStartIndex, Started,
-                  Before ? RunFileNamesJson(*Before).Line() : std::string());
+    Writer().Post(kRunStartIndex, Place_.Clock.Now(), RunFileNamesJson(Names).Line());
 }
 
 void TRunFiles::TrendBegun(const TTestPlan& Plan, const TLocalTime& Started) {
@@ -82,7 +90,8 @@ void TRunFiles::TrendBegun(const TTestPlan& Plan, const TLocalTime& Started) {
         return;
     }
     TFileWriter& Files = Writer();
-    Store_->Hand({TStoreRow::srOpen, {PlanFileJson(Plan).Text(), JsonTimeText(Started)}, {}});
+    Store_->Hand(
+        {TStoreRow::srOpen, {PlanFileJson(Plan).Text(), JsonTimeText(Started)}, {}, StoreHeld_});
     Files.Post(kStoreIndex, Place_.Clock.Now(), "");
 }
 
@@ -108,14 +117,16 @@ void TRunFiles::TrendMark(const TTrendMark& Mark) {
 }
 
 std::optional<TTrendData> TRunFiles::TrendBefore() {
-    const std::string Name = std::exchange(StoreBefore_, std::string());
-    const std::filesystem::path Path = std::filesystem::path(Place_.Folder) / Name;
+    const std::filesystem::path Path = std::filesystem::path(Place_.Folder) / StoreName_;
     std::error_code Error;
     // None yet: the run was cut off before its first second, and its store begins now.
-    if (Name.empty() || !std::filesystem::exists(Path, Error)) {
+    if (!std::exchange(StoreBefore_, false) || !std::filesystem::exists(Path, Error)) {
         return std::nullopt;
     }
-    TStoreTrend Read = ReadStoreTrend(Path.string(), true);
+    // All of it is in the store already: memory keeps the latest hours as it reads.
+    StoreHeld_->store(std::numeric_limits<int64_t>::max());
+    TStoreTrend Read = ReadStoreTrend(Path.string(), true, Archive_);
+    StoreHeld_->store(static_cast<int64_t>(Read.Data.LastSecs()));
     if (!Read.Fault.empty()) {
         // Left as it is, for whoever looks into it; the run goes on without a store.
         StoreRefused_ = true;
@@ -124,6 +135,13 @@ std::optional<TTrendData> TRunFiles::TrendBefore() {
         return std::nullopt;
     }
     return std::move(Read.Data);
+}
+
+std::shared_ptr<const TTrendArchive> TRunFiles::TrendArchive() {
+    if (StoreRefused_) {
+        return nullptr;
+    }
+    return Archive_;
 }
 
 void TRunFiles::CloseStore() {

@@ -17,6 +17,7 @@
 #include "run/files/FileWriter.h"
 #include "run/files/JournalFile.h"
 #include "run/files/ReportFile.h"
+#include "run/files/StoreArchive.h"
 #include "run/files/StoreFile.h"
 #include "run/record/RunJournal.h"
 #include "run/record/RunRecord.h"
@@ -92,6 +93,7 @@ class TRunFiles final : public TRunRecord, public TTrendSink {
     // Read from the store the run went to before its interruption, on the caller's thread: a
     // run is gone on with once.
     std::optional<TTrendData> TrendBefore() override;
+    std::shared_ptr<const TTrendArchive> TrendArchive() override;
 
     // Hands what the files have reported since to the status line and to the run's record.
     void TakeReports(TRunTexts& Texts, TRunRecorder& Recorder);
@@ -114,10 +116,14 @@ class TRunFiles final : public TRunRecord, public TTrendSink {
     TJournalFile* Journals_ = nullptr;
     TReportFile* Reports_ = nullptr;
     TStoreFile* Store_ = nullptr;
-    // The store a run gone on with went to before; the run's marks waiting for their second;
-    // why the run's store was left alone, to be told.
-    std::string StoreBefore_;
+    // The run's store; whether a run gone on with has one from before; the writer's word of how
+    // far the store holds the run, and the store as the trend's archive; the run's marks waiting
+    // for their second; why the run's store was left alone, to be told.
+    std::string StoreName_;
+    bool StoreBefore_ = false;
     bool StoreRefused_ = false;
+    std::shared_ptr<std::atomic<int64_t>> StoreHeld_;
+    std::shared_ptr<TStoreArchive> Archive_;
     std::vector<TStoreMark> Marks_;
     std::string StoreFault_;
     // The tally's events the journal has been handed, and whether the next journal begins its

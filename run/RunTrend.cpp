@@ -51,6 +51,9 @@ void TRunTrend::Begin(bool GoOn) {
     } else {
         Data_.Begin(std::move(Lanes));
     }
+    if (Sink_ != nullptr) {
+        Data_.SetArchive(Sink_->TrendArchive());
+    }
     Data_.SetFacts(TTrendFacts{Plan_.CustomerStr, Plan_.RefNumStr, Run_.StartedAt});
     // Going on, the trend's time takes up where it was: the run's clock went back to its
     // journal's time, which may be before the last readings kept.

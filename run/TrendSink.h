@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ class TTrendSink {
     // The trend a run gone on with kept before its interruption; none when there is none, or
     // when it cannot be read, which the sink then tells.
     virtual std::optional<TTrendData> TrendBefore() = 0;
+    // Where the run's trend can let its older seconds go; none while there is nowhere.
+    virtual std::shared_ptr<const TTrendArchive> TrendArchive() = 0;
 
   protected:
     ~TTrendSink() = default;

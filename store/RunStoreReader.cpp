@@ -113,4 +113,45 @@ TStoreRead ReadRunStore(const std::string& Path, const std::function<bool(const 
     return Read;
 }
 
+std::string ReadStoreSeconds(const std::string& Path, int32_t Width, int64_t First, int64_t Last,
+                             const std::function<void(const TStoreSecond&)>& Each) {
+    std::string Fault;
+    TSqlite Db(Path, true, Fault);
+    if (!Fault.empty()) {
+        return Fault;
+    }
+    std::string Sql;
+    if (Width == 1) {
+        Sql = "SELECT second, " + RelayColumnsSql() +
+              " FROM seconds WHERE second BETWEEN ?1 AND ?2 ORDER BY second";
+    } else {
+        std::string Sums;
+        for (int Relay = 1; Relay <= kRelayCount; ++Relay) {
+            const std::string N = std::to_string(Relay);
+            Sums +=
+                ", min(min" + N + "), max(max" + N + "), sum(sum" + N + "), sum(count" + N + ")";
+        }
+        const std::string W = std::to_string(Width);
+        Sql = "SELECT second / " + W + " AS bucket" + Sums +
+              " FROM seconds WHERE second BETWEEN ?1 * " + W + " AND ?2 * " + W + " + " + W +
+              " - 1 GROUP BY bucket ORDER BY bucket";
+    }
+    TSqliteStatement Rows(Db, Sql.c_str(), Fault);
+    Rows.Bind(1, First);
+    Rows.Bind(2, Last);
+    TStoreSecond Row;
+    while (Fault.empty() && Rows.Step(Fault)) {
+        Row.Second = Rows.Integer(0);
+        for (int Relay = 0; Relay < kRelayCount; ++Relay) {
+            const int At = 1 + Relay * 4;
+            Row.Relays[Relay] = Rows.IsNull(At + 3)
+                                    ? TStoreSummary{}
+                                    : TStoreSummary{Rows.Real(At), Rows.Real(At + 1),
+                                                    Rows.Real(At + 2), Rows.Integer(At + 3)};
+        }
+        Each(Row);
+    }
+    return Fault;
+}
+
 }  // namespace quillon

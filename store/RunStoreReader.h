@@ -24,4 +24,11 @@ struct TStoreRead {
 TStoreRead ReadRunStore(const std::string& Path, const std::function<bool(const TStoreHead&)>& Head,
                         const std::function<void(const TStoreSecond&)>& EachSecond);
 
+// Reads the store's seconds from First to Last, Width 1, or summed by 16 (Width 16, First and
+// Last then counting 16 s buckets, as the rows' Second), the earliest first, to Each; a store
+// being written reads up to its last batch. The file is opened for the read alone, so a writer
+// closing it is never kept waiting long. Empty when done, else why not.
+std::string ReadStoreSeconds(const std::string& Path, int32_t Width, int64_t First, int64_t Last,
+                             const std::function<void(const TStoreSecond&)>& Each);
+
 }  // namespace quillon

@@ -8,10 +8,10 @@
 
 namespace quillon {
 
-TRowOutcome TRunStartMark::Append(const TLocalTime& Time, const std::string& Row) {
+TRowOutcome TRunStartMark::Append(const TLocalTime&, const std::string& Row) {
     std::string Error;
     const std::optional<TJson> Seed = Row.empty() ? std::nullopt : TJson::Parse(Row, Error);
-    Files_.BeginUse(Seed ? ReadRunFileNames(*Seed, Error) : TRunFileNames{}, Time);
+    Files_.BeginUse(Seed ? ReadRunFileNames(*Seed, Error) : TRunFileNames{});
     return {true, std::nullopt};
 }
 

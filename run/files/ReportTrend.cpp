@@ -1,7 +1,11 @@
 #include "run/files/ReportTrend.h"
 
+#include <atomic>
 #include <filesystem>
+#include <limits>
+#include <memory>
 
+#include "run/files/StoreArchive.h"
 #include "run/files/StoreTrend.h"
 #include "support/Sha256.h"
 
@@ -20,7 +24,12 @@ std::string ReadStore(const TReportedFile& File, const std::string& Folder, TSta
     if (!Digest || Digest->Bytes != File.Bytes || Digest->Sha256 != File.Sha256) {
         return "changed since the report";
     }
-    TStoreTrend Store = ReadStoreTrend(Path, false);
+    // Its older seconds stay in the store: a long run's plots are drawn from memory's coarser
+    // levels, and the trend's memory stays flat.
+    TStoreTrend Store = ReadStoreTrend(
+        Path, false,
+        std::make_shared<TStoreArchive>(
+            Path, std::make_shared<std::atomic<int64_t>>(std::numeric_limits<int64_t>::max())));
     if (!Store.Fault.empty()) {
         return Store.Fault;
     }

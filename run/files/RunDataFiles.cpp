@@ -28,11 +28,11 @@ TRunFileNames TRunDataFiles::Used() const {
     return {NamesOf(Log.Used()), NamesOf(Events.Used()), NamesOf(Stats.Used()), Store.Used()};
 }
 
-void TRunDataFiles::BeginUse(const TRunFileNames& Seed, const TLocalTime& Started) const {
+void TRunDataFiles::BeginUse(const TRunFileNames& Seed) const {
     Log.BeginUse(PathsIn(Log.Folder(), Seed.Log));
     Events.BeginUse(PathsIn(Events.Folder(), Seed.Events));
     Stats.BeginUse(PathsIn(Stats.Folder(), Seed.Stats));
-    Store.BeginUse(Seed.Store, Started);
+    Store.BeginUse(Seed.Store);
 }
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/LocalClock.h"
 #include "run/files/DailyCsvFile.h"
 #include "run/files/StoreFile.h"
 #include "run/record/RunFileNames.h"
@@ -17,9 +16,8 @@ struct TRunDataFiles {
     // The files the rows went into since BeginUse.
     TRunFileNames Used() const;
     // From now on the rows' files are a run's: the files of Seed, where the run went before an
-    // interruption, and those the rows go into next; its store Seed's, or a new one named by
-    // Started.
-    void BeginUse(const TRunFileNames& Seed, const TLocalTime& Started) const;
+    // interruption, and those the rows go into next; its store Seed's.
+    void BeginUse(const TRunFileNames& Seed = {}) const;
 };
 
 }  // namespace quillon

@@ -20,6 +20,18 @@ std::string RunStoreName(const TLocalTime& Started) {
     return RunStoreStem(Started) + ".sqlite";
 }
 
+std::string FreeRunStoreName(const std::string& Folder, const TLocalTime& Started) {
+    const std::string Stem = RunStoreStem(Started);
+    std::error_code Error;
+    for (int Suffix = 0;; ++Suffix) {
+        const std::string Name =
+            Stem + (Suffix == 0 ? "" : "_" + std::to_string(Suffix)) + ".sqlite";
+        if (!std::filesystem::exists(std::filesystem::path(Folder) / Name, Error)) {
+            return Name;
+        }
+    }
+}
+
 TStoreFile::TStoreFile(std::string Folder) : Folder_(std::move(Folder)) {}
 
 void TStoreFile::Hand(TStoreRow Row) {
@@ -31,23 +43,11 @@ std::string TStoreFile::PathOf(const std::string& Name) const {
     return (std::filesystem::path(Folder_) / Name).string();
 }
 
-void TStoreFile::BeginUse(const std::string& Name, const TLocalTime& Started) {
+void TStoreFile::BeginUse(const std::string& Name) {
     Store_.reset();
+    Held_.reset();
     Failed_ = false;
     Name_ = Name;
-    if (!Name_.empty()) {
-        return;
-    }
-    // Two runs started in one second, or a store left from another day's clock, keep theirs.
-    const std::string Stem = RunStoreStem(Started);
-    std::error_code Error;
-    for (int Suffix = 0; Name_.empty(); ++Suffix) {
-        const std::string Candidate =
-            Stem + (Suffix == 0 ? "" : "_" + std::to_string(Suffix)) + ".sqlite";
-        if (!std::filesystem::exists(PathOf(Candidate), Error)) {
-            Name_ = Candidate;
-        }
-    }
 }
 
 std::string TStoreFile::Used() const {
@@ -84,6 +84,7 @@ TRowOutcome TStoreFile::Append(const TLocalTime&, const std::string&) {
             if (!Store_) {
                 return Failed("cannot open", Fault);
             }
+            Held_ = Row.Held;
             break;
         case TStoreRow::srBatch:
             if (!Store_) {
@@ -91,6 +92,9 @@ TRowOutcome TStoreFile::Append(const TLocalTime&, const std::string&) {
             }
             if (Fault = Store_->Write(Row.Batch); !Fault.empty()) {
                 return Failed("cannot write", Fault);
+            }
+            if (Held_ && !Row.Batch.Seconds.empty()) {
+                Held_->store(Row.Batch.Seconds.back().Second + 1);
             }
             break;
         case TStoreRow::srClose:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -12,8 +13,11 @@
 
 namespace quillon {
 
-// "Run yyyy.mm.dd hh.mm.ss.sqlite": the name of the store of a run started at Started.
+// "Run yyyy.mm.dd hh.mm.ss.sqlite": the name of the store of a run started at Started; in
+// Folder, the first such name not taken ("_1", "_2" after the stamp): two runs started in one
+// second, or a store left from another day's clock, keep theirs.
 std::string RunStoreName(const TLocalTime& Started);
+std::string FreeRunStoreName(const std::string& Folder, const TLocalTime& Started);
 
 // What a row of the store does: open the run's store (made with Head when new), write a
 // batch of it, or close it.
@@ -22,6 +26,9 @@ struct TStoreRow {
     TWhat What = srBatch;
     TStoreHead Head;
     TStoreBatch Batch;
+    // Opening: where the writer tells how far the batches have gone in (the second after the
+    // last written).
+    std::shared_ptr<std::atomic<int64_t>> Held;
 };
 
 // The run's store as one of the writer's files: each row takes the store row handed in first.
@@ -34,9 +41,8 @@ class TStoreFile final : public TWriterFile {
     // A row for the next row to write; from the run's thread.
     void Hand(TStoreRow Row);
 
-    // On the writer's thread, as a run starts: the store of this run is Name, or, with none, a
-    // new one named by the run's start, the first name not taken.
-    void BeginUse(const std::string& Name, const TLocalTime& Started);
+    // On the writer's thread, as a run starts: the store of this run is Name; none without.
+    void BeginUse(const std::string& Name);
     // The run's store's name while its file is there; empty when it is not.
     std::string Used() const;
 
@@ -55,6 +61,7 @@ class TStoreFile final : public TWriterFile {
     // The writer's thread's own.
     std::string Name_;
     std::unique_ptr<TRunStoreWriter> Store_;
+    std::shared_ptr<std::atomic<int64_t>> Held_;
     bool Failed_ = false;
 };
 

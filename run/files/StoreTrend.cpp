@@ -30,7 +30,8 @@ const char* StoreMarkWord(TTrendMarkKind Kind) {
     return "";
 }
 
-TStoreTrend ReadStoreTrend(const std::string& Path, bool Recent) {
+TStoreTrend ReadStoreTrend(const std::string& Path, bool Recent,
+                           std::shared_ptr<const TTrendArchive> Archive) {
     TStoreTrend Trend;
     // The lanes come from the plan, which is read before the seconds; those go straight into
     // the trend, never all into memory at once.
@@ -52,6 +53,7 @@ TStoreTrend ReadStoreTrend(const std::string& Path, bool Recent) {
             Lanes.push_back(TTrendLane{P.Name, P.Color, {TTrendBand{0, P.TarV, P.TolV}}});
         }
         Trend.Data.Begin(std::move(Lanes), Recent);
+        Trend.Data.SetArchive(Archive);
         Trend.Started = ReadLocalTimeText(Head.Started);
     };
     TStoreRead Read = ReadRunStore(

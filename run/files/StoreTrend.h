@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,9 @@ struct TStoreTrend {
 const char* StoreMarkWord(TTrendMarkKind Kind);
 
 // Reads the store at Path into a trend; Recent says whether the trend goes on taking ticks (a
-// run gone on with) or is only looked at.
-TStoreTrend ReadStoreTrend(const std::string& Path, bool Recent);
+// run gone on with) or is only looked at. With Archive, the trend keeps only the latest hours of
+// its finest levels in memory as it reads, and reads the rest from Archive when shown.
+TStoreTrend ReadStoreTrend(const std::string& Path, bool Recent,
+                           std::shared_ptr<const TTrendArchive> Archive = nullptr);
 
 }  // namespace quillon

@@ -66,7 +66,9 @@ class RunStoreSessionTest : public BenchSessionTest {
 };
 
 // A hundred hours of eight relays: the store the run leaves holds every bucket of the trend the
-// session kept in memory, at every level, exactly.
+// session kept, at every level, exactly. The session kept only the latest hours of its seconds
+// and 16 s buckets in memory and reads the older ones from the store: a picture of any stretch
+// is the one the whole trend would give.
 TEST_F(RunStoreSessionTest, AHundredHourRunsStoreHoldsEveryBucketOfItsTrend) {
     Make([](TTestPlan& plan) {
         plan.PSMAX = 8;
@@ -81,10 +83,44 @@ TEST_F(RunStoreSessionTest, AHundredHourRunsStoreHoldsEveryBucketOfItsTrend) {
     const TStoreTrend Stored = ReadStoreTrend(StorePath(), false);
     ASSERT_EQ(Stored.Fault, "");
     const TTrendData& Kept = Session->Trend().Data();
-    const std::vector<testkit::TBucketRow> Buckets = testkit::BucketList(Kept);
     EXPECT_GT(Stored.Seconds, 100 * 3600 / 10);
-    EXPECT_GT(Buckets.size(), static_cast<size_t>(Stored.Seconds));
-    EXPECT_TRUE(testkit::BucketList(Stored.Data) == Buckets);
+    // What memory holds, the store holds alike; how much memory let go depends on how far the
+    // writer's thread had come, which the trend's own tests pin down.
+    std::vector<testkit::TBucketRow> Held;
+    for (const testkit::TBucketRow& Row : testkit::BucketList(Stored.Data)) {
+        if (Row.Index >= Kept.Pyramid(Row.Lane).HeldFrom(Row.Level)) {
+            Held.push_back(Row);
+        }
+    }
+    EXPECT_GT(Held.size(), static_cast<size_t>(Stored.Seconds) / 10);
+    EXPECT_TRUE(testkit::BucketList(Kept) == Held);
+    // The whole run, an hour at the start, a minute at 20 hours: columns of 1/16 s to 3 min.
+    struct TView {
+        double From;
+        double ColumnSecs;
+    };
+    for (const TView View : {TView{0, 100 * 3600.0 / 1920}, TView{0, 3600.0 / 1920},
+                             TView{20 * 3600, 8}, TView{20 * 3600 + 30, 1.0 / 16}}) {
+        std::array<TTrendSummary, 1920> FromStore{};
+        std::array<TTrendSummary, 1920> FromSession{};
+        for (int32_t Lane = 0; Lane < 8; ++Lane) {
+            Stored.Data.Columns(Lane, View.From, View.ColumnSecs, FromStore);
+            Kept.Columns(Lane, View.From, View.ColumnSecs, FromSession);
+            int64_t Readings = 0;
+            for (size_t C = 0; C < FromStore.size(); ++C) {
+                SCOPED_TRACE("lane " + std::to_string(Lane) + ", view from " +
+                             std::to_string(View.From) + " by " + std::to_string(View.ColumnSecs) +
+                             ", column " + std::to_string(C));
+                ASSERT_EQ(FromSession[C].Count, FromStore[C].Count);
+                // The store keeps doubles where memory keeps floats.
+                ASSERT_NEAR(FromSession[C].Min, FromStore[C].Min, 1e-6);
+                ASSERT_NEAR(FromSession[C].Max, FromStore[C].Max, 1e-6);
+                ASSERT_NEAR(FromSession[C].Mean(), FromStore[C].Mean(), 1e-6);
+                Readings += FromStore[C].Count;
+            }
+            EXPECT_GT(Readings, 0);
+        }
+    }
     ASSERT_EQ(Stored.Data.Marks().size(), Kept.Marks().size());
     EXPECT_EQ(Stored.Data.Marks().back().Kind, tmEnd);
     EXPECT_EQ(Stored.Data.Marks().back().Text, Kept.Marks().back().Text);
