@@ -30,13 +30,8 @@ constexpr int64_t kTableRefreshesPerSec = 5;
 TMainForm::TMainForm(TMainFormServices services)
     : Services_(std::move(services)),
       Session_(TBenchSessionServices{
-                   Services_.Devices,
-                   Services_.Counter,
-                   Services_.Clock,
-                   Services_.Registry,
-                   Services_.MakeTimer,
-                   Services_.WorkingFolder,
-                   Services_.JournalPath,
+                   Services_.Devices, Services_.Counter, Services_.Clock, Services_.Registry,
+                   Services_.MakeTimer, Services_.WorkingFolder, Services_.JournalPath,
                    [locale = Services_.Locale](const TLocalTime& time) {
                        return LogDateText(locale, time.Year, time.Month, time.Day);
                    },
@@ -44,10 +39,8 @@ TMainForm::TMainForm(TMainFormServices services)
                    [this](std::function<void()> call) {
                        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
                    },
-                   Services_.OpenCsvFile,
-                   Services_.Watches,
-                   std::string("Vandrel Quillon 6 ") + kProgramVersion,
-                   WriteReportPdf,
+                   Services_.OpenCsvFile, Services_.Watches,
+                   std::string("Vandrel Quillon 6 ") + kProgramVersion, WriteReportPdf,
                    Services_.ReportHeading},
                *this),
       CorrectDragTime_(
@@ -164,6 +157,9 @@ void TMainForm::OfferInterruptedRun() {
         // That run was ended: its end is finished, nothing is asked.
         goneOn = Session_.ResumeEnding(journal);
     } else {
+        if (Services_.InterruptedRunFound) {
+            Services_.InterruptedRunFound(journal);
+        }
         std::string question = InterruptedRunText(journal);
         if (!SamePlan(journal.Plan, Plan())) {
             question += "\n\nIts plan differs from the stored plan; Resume brings it back.";

@@ -55,8 +55,10 @@ struct TMainFormServices {
     TPlanFileChooser ChoosePlanFile = ChoosePlanFileWithDialog;
     // The lab, the unit and the device library each run's report names.
     TReportHeading ReportHeading{};
-    // Hear the run's rows and events as they go to the files: the lab link.
+    // Hear the run's rows and events as they go to the files: the lab link, the alarms.
     std::vector<TRunWatch*> Watches{};
+    // Told of a run found interrupted at the start, before the operator is asked about it.
+    std::function<void(const TRunJournal&)> InterruptedRunFound{};
 };
 
 // The one window, a view of its bench session: it forwards the operator's input to the

@@ -12,6 +12,7 @@
 #include "app/DocumentsFolder.h"
 #include "app/LockFailureBox.h"
 #include "app/MainForm.h"
+#include "app/ProgramAlarms.h"
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/QtUserFeedback.h"
@@ -153,7 +154,23 @@ int main(int argc, char** argv) {
     if (lab) {
         services.Watches.push_back(lab.get());
     }
+    // So are the alarms'.
+    QObject alarmCalls;
+    TProgramAlarms alarms(TProgramAlarmsPlace{
+        ini, workingFolder, services.JournalPath, counter, clock, MakeQtTimer,
+        [&alarmCalls](std::function<void()> call) {
+            QMetaObject::invokeMethod(&alarmCalls, std::move(call), Qt::QueuedConnection);
+        }});
+    services.Watches.push_back(&alarms.Alarms());
+    services.InterruptedRunFound = [&alarms](const TRunJournal& journal) {
+        alarms.Alarms().InterruptedRunFound(journal);
+    };
     TMainForm form(std::move(services));
+    alarms.Alarms().TellTo(
+        [&form](TRunEventKind kind, const std::string& detail) {
+            form.Session().TellOutside(kind, detail);
+        },
+        alarms.Faults());
     TSessionCommands labCommands(form.Session());
     if (lab) {
         lab->Attach(form.Session(), labCommands);

@@ -179,10 +179,11 @@ void TLabLink::Command(const std::string& Payload) {
     std::string Id, Name, Fault;
     const std::optional<TLabCommand> Asked = ReadLabCommand(Payload, Id, Name, Fault);
     std::string Refusal = Asked ? LabCommandRefusal(Asked->Kind, State()) : Fault;
-    if (Asked) {
-        Session_->TellOutside(reLabCommand, Name + " by " + Asked->By + " (" + Id + ")" +
-                                                (Refusal.empty() ? "" : ": refused, " + Refusal));
-    }
+    // What cannot be read is told as far as it can: its sender is not known.
+    const std::string Told = (Name.empty() ? std::string("a command") : Name) +
+                             (Asked ? " by " + Asked->By : "") +
+                             (Id.empty() ? "" : " (" + Id + ")");
+    Session_->TellOutside(reLabCommand, Told + (Refusal.empty() ? "" : ": refused, " + Refusal));
     Outbox_.PutEvent(TLabMessage{Settings_.Topic("reply"),
                                  LabReplyMessage(Bench_, Id, Name, Refusal), 1, false});
     if (Asked && Refusal.empty()) {

@@ -31,9 +31,9 @@ std::string PhaseText(const TRunPhaseFacts& Phase);
 // last scan failed; readings are compared only for closed relays, as the run compares them.
 std::string RelayReadingsText(const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut);
 
-// The status line: phase, the lab link's state (none without a link), run time of the overall
-// time, time left, cycles, then the relays; cut to Columns less one (a line that fills the
-// terminal would wrap); whole when Columns is 0.
+// The status line: phase, the outside links' states (the lab link's, and the alarms' while they
+// fail; none without either), run time of the overall time, time left, cycles, then the relays; cut
+// to Columns less one (a line that fills the terminal would wrap); whole when Columns is 0.
 std::string StatusLineText(const TRunPhaseFacts& Phase, const std::string& Link,
                            const TTestPlan& Plan, const TRunState& Run, int32_t RelayOut,
                            int Columns);

@@ -27,7 +27,8 @@ std::string ExitCodesHelp() {
            "     was to make never reached it\n"
            "  8  the program ended without the relays open: the relay board refused to open\n"
            "     them; the next start opens them and finishes the run's end\n"
-           "  9  the run was interrupted (SIGTERM, SIGHUP): start --resume goes on with it\n";
+           "  9  the run was interrupted (SIGTERM, SIGHUP): start --resume goes on with it\n"
+           " 10  alarm test: a place did not take the test alarm, or no place is set\n";
 }
 
 }  // namespace quillon

@@ -18,6 +18,7 @@ enum TExitCode : int {
     exPlanNotCarriedOut = 7,
     exRelaysMayBeClosed = 8,
     exInterrupted = 9,
+    exAlarmNotSent = 10,
 };
 
 // A run that ran: ended by its time, by the operator (Ctrl-C), or at a halt; a run whose relay

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSeeHelp = " (quillon-run --help lists them)";
 constexpr const char* kCommands =
-    "start, status, plan export, plan import, report verify or report pdf";
+    "start, status, plan export, plan import, report verify, report pdf or alarm test";
 
 // The start options that take a value, and where it goes.
 using TValueSlot = std::optional<std::string> TRunRequest::*;
@@ -200,6 +200,13 @@ TArgumentsRead ReadRunArguments(const std::vector<std::string>& Args) {
     } else if (Command == "plan") {
         ReadFileCommand(Args, {{"export", rcPlanExport}, {"import", rcPlanImport}},
                         "export FILE or import FILE", Read);
+    } else if (Command == "alarm") {
+        if (Args.size() < 2 || Args[1] != "test") {
+            Read.Error = "alarm: test";
+        } else if (Args.size() > 2) {
+            Read.Error = "alarm test takes nothing more, not " + Args[2];
+        }
+        Read.Request.Command = rcAlarmTest;
     } else if (Command == "report") {
         ReadFileCommand(Args, {{"verify", rcReportVerify}, {"pdf", rcReportPdf}},
                         "verify FILE or pdf FILE", Read);
@@ -255,6 +262,9 @@ std::string RunHelpText() {
            "count.\n"
            "  report pdf FILE          Draws a run report's PDF again from its JSON, beside "
            "it.\n"
+           "  alarm test               Sends what the alarm queue still holds, then a test "
+           "alarm to every place\n"
+           "                           [ALARMS] names, and says per place whether it went.\n"
            "\n"
            "Ctrl-C ends a run as End does: the relays are opened one a second, the last row "
            "and event are\nwritten, then the program ends. SIGTERM and SIGHUP (a shutdown, a "

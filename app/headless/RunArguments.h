@@ -14,7 +14,8 @@ enum TRunCommand : uint8_t {
     rcPlanExport,
     rcPlanImport,
     rcReportVerify,
-    rcReportPdf
+    rcReportPdf,
+    rcAlarmTest
 };
 
 // What a halt does to a run without a window: end it once the relays are open, or hold it

@@ -159,8 +159,12 @@ std::optional<TExitCode> TRunDriver::Check() {
         if (Options_.Output == omStatusLine) {
             const TRunPhaseFacts Phase{Session_.Running(), Session_.Recovering(), Session_.Halted(),
                                        Session_.Run().PendingAction};
-            Console_.Status(StatusLineText(Phase, Link_ != nullptr ? Link_->StateWords() : "",
-                                           Session_.Plan(), Session_.Run(),
+            std::string Links = Link_ != nullptr ? Link_->StateWords() : "";
+            if (const std::string Alarms = Alarms_ != nullptr ? Alarms_->StateWords() : "";
+                !Alarms.empty()) {
+                Links += (Links.empty() ? "" : "  ") + Alarms;
+            }
+            Console_.Status(StatusLineText(Phase, Links, Session_.Plan(), Session_.Run(),
                                            Session_.Bench().RelayOut, Options_.Columns));
         }
         return std::nullopt;

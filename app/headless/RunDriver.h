@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "alarms/Alarms.h"
 #include "app/headless/ConsoleWriter.h"
 #include "app/headless/ExitCodes.h"
 #include "app/headless/RunArguments.h"
@@ -64,6 +65,8 @@ class TRunDriver final : private TRunWatch, public TLabCommands {
     void End(const std::string& By) override { EndRequested("the lab's end, by " + By); }
     // The lab link's state goes on the status line.
     void ShowLink(const TLabLink& Link) { Link_ = &Link; }
+    // The alarms' trouble on the status line too.
+    void ShowAlarms(const TAlarms& Alarms) { Alarms_ = &Alarms; }
 
     // Ends a halted run when told to, shows the status; the exit code once the run is over.
     std::optional<TExitCode> Check();
@@ -108,6 +111,7 @@ class TRunDriver final : private TRunWatch, public TLabCommands {
     std::optional<std::string> Interrupted_;
     std::string EndText_;
     const TLabLink* Link_ = nullptr;
+    const TAlarms* Alarms_ = nullptr;
 };
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/CopyLocks.h"
+#include "app/ProgramAlarms.h"
 #include "app/ProgramVersion.h"
 #include "app/QtTimer.h"
 #include "app/headless/PlanSources.h"
@@ -32,6 +33,9 @@ namespace {
 
 // How long an ended run waits for its report before the program's end writes what is left.
 constexpr std::chrono::seconds kReportWait{10};
+
+// How long an ended run waits for its alarms to be tried once.
+constexpr std::chrono::seconds kAlarmWait{90};
 
 // Lines of each stream kept while it is blocked: at one row a cycle, a quarter of an hour of
 // rows at the least.
@@ -121,7 +125,8 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     TQueuedConsole Console(std::make_unique<TStandardStreamBuffer>(ssOutput),
                            std::make_unique<TStandardStreamBuffer>(ssError),
                            {kConsoleBound, Request.Json});
-    // Calls the writer's and the lab link's threads hand over run here, on the loop's thread.
+    // Calls the writer's, the lab link's and the alarms' threads hand over run here, on the
+    // loop's thread.
     QObject Calls;
     const auto CallSoon = [&Calls](std::function<void()> Call) {
         QMetaObject::invokeMethod(&Calls, std::move(Call), Qt::QueuedConnection);
@@ -133,7 +138,9 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
         LabLinkFromIni(Place.Ini, Place.WorkingFolder,
                        TLabBench{"", Program, Heading.DeviceLibrary, Heading.Simulated, false},
                        TLabLinkServices{Clock, MakeQtTimer, CallSoon}, LabFault);
-    std::vector<TRunWatch*> Watches;
+    TProgramAlarms Alarms(TProgramAlarmsPlace{Place.Ini, Place.WorkingFolder, Place.JournalPath,
+                                              Counter, Clock, MakeQtTimer, CallSoon});
+    std::vector<TRunWatch*> Watches{&Alarms.Alarms()};
     if (Lab) {
         Watches.push_back(Lab.get());
     }
@@ -146,9 +153,15 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
                                             CallSoon, CreateCsvFile, Watches, Program,
                                             ReportPdfByChild(App.applicationFilePath()), Heading},
                       Options, Console);
+    Alarms.Alarms().TellTo(
+        [&Driver](TRunEventKind Kind, const std::string& Detail) {
+            Driver.Session().TellOutside(Kind, Detail);
+        },
+        Alarms.Faults());
     if (!Devices.Message.empty()) {
         Driver.ReportDeviceError(Devices.Message);
     }
+    Driver.ShowAlarms(Alarms.Alarms());
     if (Lab) {
         Lab->Attach(Driver.Session(), Driver);
         Driver.ShowLink(*Lab);
@@ -179,6 +192,10 @@ int StartRun(QCoreApplication& App, TCommandPlace& Place, const TRunRequest& Req
     const int Exit = Refused ? *Refused : RunToEnd(App, Driver, Options.Output == omStatusLine);
     // A run's report is made once its last rows are in; its event tells where it is.
     Driver.WaitWritten(kReportWait);
+    QCoreApplication::processEvents();
+    // The alarms of the run's end are tried once before the program goes; what does not go
+    // stays in the queue for the next start. Their outcomes are told in the events file.
+    Alarms.Alarms().WaitSettled(kAlarmWait);
     QCoreApplication::processEvents();
     if (const std::optional<std::string> Unwritten = Driver.Close("quillon-run ended")) {
         Console.Note("quillon-run: " + *Unwritten);

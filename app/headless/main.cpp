@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/ProgramVersion.h"
+#include "app/headless/AlarmCommand.h"
 #include "app/headless/CommandFailure.h"
 #include "app/headless/CommandPlace.h"
 #include "app/headless/PlanCommands.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
                 return ExportPlan(Place, Request.File);
             case rcPlanImport:
                 return ImportPlan(Place, Request.File);
+            case rcAlarmTest:
+                return AlarmTest(Place);
             default:
                 return StartRun(App, Place, Request);
         }

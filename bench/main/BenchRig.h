@@ -50,20 +50,22 @@ struct TBenchRig {
 
     // Opens the window with psmax relays and clicks Start once the plan has settled; false
     // when the run did not start.
-    bool StartRun(const std::string& psmax, TCsvFileOpener openCsvFile = CreateCsvFile) {
-        Form = std::make_unique<TMainForm>(
-            TMainFormServices{Bench,
-                              "",
-                              Counter,
-                              Clock,
-                              Registry,
-                              Feedback,
-                              {{"GENERAL", "PSMAX", psmax}},
-                              Folder,
-                              Folder + "/run-journal.json",
-                              QLocale(QLocale::English, QLocale::UnitedStates),
-                              Timers.Factory(),
-                              std::move(openCsvFile)});
+    bool StartRun(const std::string& psmax, TCsvFileOpener openCsvFile = CreateCsvFile,
+                  std::vector<TRunWatch*> watches = {}) {
+        TMainFormServices services{Bench,
+                                   "",
+                                   Counter,
+                                   Clock,
+                                   Registry,
+                                   Feedback,
+                                   {{"GENERAL", "PSMAX", psmax}},
+                                   Folder,
+                                   Folder + "/run-journal.json",
+                                   QLocale(QLocale::English, QLocale::UnitedStates),
+                                   Timers.Factory(),
+                                   std::move(openCsvFile)};
+        services.Watches = std::move(watches);
+        Form = std::make_unique<TMainForm>(std::move(services));
         while (Timers.CorrectDragTime().Enabled()) {
             Timers.CorrectDragTime().Fire();
         }

@@ -54,6 +54,10 @@ const char* EventName(TRunEventKind kind) {
             return "Lab link back";
         case reLabCommand:
             return "Lab command";
+        case reAlarmSent:
+            return "Alarm sent";
+        case reAlarmFailed:
+            return "Alarm failed";
         case reStoreError:
             return "Store error";
     }

@@ -36,6 +36,9 @@ enum TRunEventKind : uint8_t {
     reLabLinkLost,
     reLabLinkBack,
     reLabCommand,
+    // The alarms: one sent to a place, or why one could not be.
+    reAlarmSent,
+    reAlarmFailed,
     // The run's store could not be made, read or written: the run goes on without it.
     reStoreError,
 };

@@ -45,6 +45,7 @@ TEST(RunArguments, EachCommandIsKnownByItsWords) {
         {{"report", "verify", "Report 2026.12.16 10.00.00.json"},
          rcReportVerify,
          "Report 2026.12.16 10.00.00.json"},
+        {{"alarm", "test"}, rcAlarmTest, ""},
         {{"--version"}, rcVersion, ""},
         {{"start", "--cycle", "1", "--help"}, rcHelp, ""},
         {{"-h"}, rcHelp, ""},
@@ -63,11 +64,11 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
         const char* error;
     } cases[] = {
         {{},
-         "no command: start, status, plan export, plan import, report verify or report pdf "
-         "(quillon-run --help lists them)"},
+         "no command: start, status, plan export, plan import, report verify, report pdf or "
+         "alarm test (quillon-run --help lists them)"},
         {{"run"},
-         "unknown command run: start, status, plan export, plan import, report verify or "
-         "report pdf (quillon-run --help lists them)"},
+         "unknown command run: start, status, plan export, plan import, report verify, "
+         "report pdf or alarm test (quillon-run --help lists them)"},
         {{"--version", "start"}, "--version takes nothing more, not start"},
         {{"start", "--cycles", "1"},
          "start: unknown option --cycles (quillon-run --help lists "
@@ -100,6 +101,9 @@ TEST(RunArguments, WhatIsWrongIsNamedWithWhy) {
         {{"plan", "import", "a", "b"}, "plan import takes one file, not also b"},
         {{"report", "check", "r.json"}, "report: verify FILE or pdf FILE"},
         {{"report", "verify"}, "report verify needs the report file's name"},
+        {{"alarm"}, "alarm: test"},
+        {{"alarm", "send"}, "alarm: test"},
+        {{"alarm", "test", "now"}, "alarm test takes nothing more, not now"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadRunArguments(c.args).Error, c.error);

@@ -19,7 +19,7 @@ deb="$E2E_DIR/cpack/quillon6_${version}_amd64.deb"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] ||
     e2e_fail "the package's version is $(dpkg-deb -f "$deb" Version), not $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libmosquitto1 libcurl4; do
     grep -q "\b$library (>= " <<<"$depends" || e2e_fail "Depends lacks $library: $depends"
 done
 
@@ -35,6 +35,8 @@ $theme/scalable/apps/quillon6.svg
 ./usr/share/man/man1/quillon-run.1.gz
 ./usr/share/man/man1/quillon6.1.gz
 ./usr/share/metainfo/com.morlan.quillon6.metainfo.xml
+./usr/share/quillon6/lab/mosquitto.conf
+./usr/share/quillon6/lab/quillon-acl
 ./usr/share/quillon6/schema/plan.schema.json
 ./usr/share/quillon6/schema/run-lines.schema.json
 ./usr/share/quillon6/schema/run-report.schema.json"

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # The Windows console program quillon-run.exe under wine: a short run on the simulated bench's
-# DLL to its end by time, its rows and events written, exit code 0; its report, the PDF drawn
-# by the program started again, and verified.
+# DLL to its end by time, its rows and events written, exit code 0, published on the lab's
+# broker over TLS; its report, the PDF drawn by the program started again, and verified.
 #   headless_test.sh PROGRAM.exe   (quillon-run.exe, its DLLs and the simulator's DLL beside it)
 set -euo pipefail
 program="$1"
 here="$(dirname "$0")"
 source "$here/../lib.sh"
 source "$here/../wine_lib.sh"
+source "$here/../lab/broker_lib.sh"
 e2e_setup
 e2e_wine_setup
+lab_broker_files
+lab_broker_start
 cd "$E2E_DIR/work"
-printf '[DEVICES]\r\nLIBRARY=quillon_simbench.dll\r\n' >Quillon_6.ini
+cp "$LAB_BROKER_DIR/ca.pem" lab-ca.pem
+{
+    printf '[DEVICES]\nLIBRARY=quillon_simbench.dll\n'
+    lab_ini bench-2 | sed 's|^CAFile=.*|CAFile=lab-ca.pem|'
+} | sed 's/$/\r/' >Quillon_6.ini
+lab_subscribe 'quillon/bench-2/#' "$E2E_DIR/sub"
 runner="$(dirname "$program")/quillon-run.exe"
 
 run() {
@@ -24,6 +32,9 @@ run start --cycle 0:00:17 --overall 0:00:17 || got=$?
 e2e_has_event '"Ended by time",""' || e2e_fail "no end by time: $(e2e_rows Events)"
 (($(e2e_rows Log | wc -l) >= 1)) || e2e_fail "no log row"
 tr -d '\r' <"$E2E_DIR/out" | grep -q ' Started: ' || e2e_fail "no Started line: $(cat "$E2E_DIR/out")"
+e2e_wait_for 10 "the bench offline on the broker" grep -q '"State": "offline"' "$E2E_DIR/sub"
+lab_payloads quillon/bench-2/event "$E2E_DIR/sub" | jq -r .Event | grep -qx 'Ended by time' ||
+    e2e_fail "the run's events did not reach the broker: $(cat "$E2E_DIR/sub")"
 report=(Report\ *.json)
 [[ -f "${report[0]}" && -s "${report[0]%.json}.pdf" ]] || e2e_fail "no report: $(ls)"
 pdftotext "${report[0]%.json}.pdf" - | grep -q 'Ended by its overall time' ||

@@ -56,7 +56,13 @@ Qt6Core.dll
 Qt6Gui.dll
 Qt6Widgets.dll
 Uninstall.exe
+lab/mosquitto.conf
+lab/quillon-acl
+libcrypto-3-x64.dll
+libcurl.dll
 libgcc_s_seh-1.dll
+libmosquitto.dll
+libssl-3-x64.dll
 libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
