@@ -5,13 +5,12 @@
 #include <utility>
 
 #include "model/PlanFileJson.h"
-#include "run/files/StoreTrend.h"
-#include "run/record/JsonTime.h"
-
 #include "run/files/CsvLog.h"
 #include "run/files/EventLog.h"
 #include "run/files/JournalFile.h"
 #include "run/files/StatsLog.h"
+#include "run/files/StoreTrend.h"
+#include "run/record/JsonTime.h"
 
 namespace quillon {
 

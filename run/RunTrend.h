@@ -16,7 +16,7 @@ namespace quillon {
 // from its start until the next one. Its time is the run's, but a Reset, which sets the run's
 // clock back to 0, is marked and the trend's time goes on. Each second's readings and each mark
 // also go to a sink, the run's store, from which a run gone on with after an interruption takes
-// its trend back.
+// its trend back, and to which memory leaves the older seconds.
 class TRunTrend final : public TRunRecord {
   public:
     // Plan and Run are the session's; the plan is copied at each start. Sink, when given,
