@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "model/PlanFileJson.h"
+#include "run/RunTrend.h"
 #include "run/files/StoreArchive.h"
 #include "run/files/StoreFile.h"
 #include "run/files/StoreTrend.h"
@@ -68,6 +69,69 @@ void BM_StoreWriterSecond(benchmark::State& State) {
     State.counters["MB_per_hour"] = Bytes / static_cast<double>(Second) * 3600 / 1e6;
 }
 BENCHMARK(BM_StoreWriterSecond)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// A store that keeps up with the run: it holds every second as soon as it is over, and a view
+// of the latest minutes never reads it.
+class TKeptUpStore final : public TTrendSink, public TTrendArchive {
+  public:
+    void TrendBegun(const TTestPlan&, const TLocalTime&) override {}
+    void TrendSecond(int64_t Second, const std::array<TTrendSummary, kRelayCount>&) override {
+        Held_ = Second + 1;
+    }
+    void TrendMark(const TTrendMark&) override {}
+    std::optional<TTrendData> TrendBefore() override { return std::nullopt; }
+    std::shared_ptr<const TTrendArchive> TrendArchive() override {
+        return std::shared_ptr<const TTrendArchive>(std::shared_ptr<void>(), this);
+    }
+    void Buckets(int32_t, int32_t, int64_t, int64_t,
+                 const std::function<void(int64_t, const TTrendSummary&)>&) const override {}
+    int64_t HeldBefore() const override { return Held_; }
+
+  private:
+    int64_t Held_ = 0;
+};
+
+// The memory the trend of a live run of range(0) hours holds, eight relays read every 15 ms,
+// with a store that keeps up: its ring of the latest ticks, the latest hours of its seconds
+// and 16 s buckets, and its coarser levels.
+void BM_LiveTrendMemory(benchmark::State& State) {
+    const int64_t Hours = State.range(0);
+    for (auto _ : State) {
+        TKeptUpStore Store;
+        const size_t Before = MemoryInUse();
+        TTestPlan Plan;
+        Plan.PSMAX = Plan.PSCount = kRelayCount;
+        TRunState Run;
+        Run.StartedAt = TLocalTime{2027, 1, 2, 10, 0, 0, 0};
+        auto Trend = std::make_unique<TRunTrend>(Plan, Run, &Store);
+        TRunEvent Started;
+        Started.Kind = reStarted;
+        Started.RunSecs = 0;
+        Trend->Record(Started);
+        std::array<double, kChannelCount> Readings{};
+        uint32_t Noise = 1;
+        for (int64_t Tick = 0; Run.OverallSecs < static_cast<double>(Hours) * 3600; ++Tick) {
+            Run.OverallSecs = static_cast<double>(Tick) * 0.015;
+            Noise = Noise * 1664525u + 1013904223u;
+            for (int32_t i = 0; i < kRelayCount; ++i) {
+                Readings[i] = 5.0 + static_cast<double>((Noise >> (4 * i)) & 0xF) * 0.001;
+            }
+            Trend->Readings(Readings, 0);
+        }
+        const size_t After = MemoryInUse();
+        if (Trend->Data().EndSecs() < static_cast<double>(Hours) * 3600 - 1) {
+            State.SkipWithError("the trend does not reach the run's end");
+        }
+        State.counters["MB"] = static_cast<double>(After - Before) / 1e6;
+    }
+}
+BENCHMARK(BM_LiveTrendMemory)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Stores of Hours of eight relays, made once, in batches of an hour for speed.
 const std::string& StoreOf(int64_t Hours, benchmark::State& State) {
