@@ -49,11 +49,10 @@ TEST(StoreFile, AStoreThatCannotBeMadeIsToldOnce) {
     EXPECT_FALSE(Opened.Written);
     ASSERT_TRUE(Opened.Report);
     EXPECT_EQ(Opened.Report->Text, "Store error: cannot open Run 2027.01.02 09.05.07.sqlite");
-    EXPECT_EQ(
-        Opened.Report->Detail.rfind("Store error: cannot open " +
-                                        Folder / "missing folder/Run 2027.01.02 09.05.07.sqlite: ",
-                                    0),
-        0u)
+    const std::string Path =
+        (std::filesystem::path(Folder / "missing folder") / "Run 2027.01.02 09.05.07.sqlite")
+            .string();
+    EXPECT_EQ(Opened.Report->Detail.rfind("Store error: cannot open " + Path + ": ", 0), 0u)
         << Opened.Report->Detail;
     Store.Hand({TStoreRow::srBatch, {}, {{TStoreSecond{0, {}}}, {}}, nullptr});
     EXPECT_FALSE(Store.Append(kStarted, "").Report);
