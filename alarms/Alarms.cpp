@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/DataFiles.h"
+#include "run/record/RunReport.h"
 #include "support/JsonText.h"
 
 namespace quillon {
@@ -12,8 +12,6 @@ namespace {
 
 // How often the states that last are looked at.
 constexpr int kTickMs = 1000;
-// A run's report is a few kilobytes; more than this is no report of ours.
-constexpr size_t kReportBytes = 16u << 20;
 
 }  // namespace
 
@@ -144,14 +142,8 @@ std::string RandomAlarmId() {
 }
 
 std::string ReportVerdict(const std::string& ReportFiles) {
-    const size_t Json = ReportFiles.find(".json");
-    if (Json == std::string::npos) {
-        return {};
-    }
-    const TUserFileRead File = ReadUserFile(ReportFiles.substr(0, Json + 5), kReportBytes);
-    std::string Error;
-    const std::optional<TJson> Report =
-        File.Error.empty() ? TJson::Parse(File.Contents, Error) : std::nullopt;
+    std::string Fault;
+    const std::optional<TJson> Report = ReportJsonOfEvent(ReportFiles, Fault);
     const TJson* Verdict = Report ? Report->Find("Verdict") : nullptr;
     return Verdict != nullptr && Verdict->Kind() == TJson::jkString ? Verdict->AsString() : "";
 }

@@ -3,17 +3,14 @@
 #include <cmath>
 #include <span>
 
-#include "platform/DataFiles.h"
 #include "platform/HostName.h"
 #include "run/RunControl.h"
 #include "run/record/RunJson.h"
+#include "run/record/RunReport.h"
 
 namespace quillon {
 
 namespace {
-
-// A run report is a few kilobytes; anything far larger is not one.
-constexpr size_t kLargestReport = 16 * 1024 * 1024;
 
 TLabMessage Retained(std::string Topic, std::string Payload) {
     return TLabMessage{std::move(Topic), std::move(Payload), 1, true};
@@ -133,17 +130,10 @@ void TLabLink::PutReadings() {
 }
 
 void TLabLink::PutReport(const std::string& Detail) {
-    // "<folder>/Report ....json, <folder>/Report ....pdf"
-    const std::string Json = Detail.substr(0, Detail.find(".json") + 5);
-    const TUserFileRead Read = ReadUserFile(Json, kLargestReport);
-    if (!Read.Error.empty()) {
-        Session_->SetLinkReport("Lab link: the run report was not sent", Json + ": " + Read.Error);
-        return;
-    }
-    std::string Error;
-    const std::optional<TJson> Report = TJson::Parse(Read.Contents, Error);
+    std::string Fault;
+    const std::optional<TJson> Report = ReportJsonOfEvent(Detail, Fault);
     if (!Report) {
-        Session_->SetLinkReport("Lab link: the run report was not sent", Json + ": " + Error);
+        Session_->SetLinkReport("Lab link: the run report was not sent", Fault);
         return;
     }
     Outbox_.PutNewest(Retained(Settings_.Topic("report"), Report->Line()));

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # CPU use and peak memory of quillon-run during a run on its simulated bench, without a
 # display: $2 relays in use (1 to 8, default 8), CPU over $1 seconds (default 30) once the run
-# ticks, the peak resident memory (VmHWM) at the end. Run after scripts/build.sh.
+# ticks, the peak resident memory (VmHWM) at the end; $3, a file of further lines for the INI
+# file (a [LAB] section, say). Run after scripts/build.sh.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 relays="${2:-8}"
+extra="$(cat "${3:-/dev/null}")"
 source "$top/tests/e2e/lib.sh"
 e2e_headless_setup
-printf '[GENERAL]\nPSMAX=%s\n' "$relays" >Quillon_6.ini
+printf '[GENERAL]\nPSMAX=%s\n%s\n' "$relays" "$extra" >Quillon_6.ini
 
 # Long enough to outlast the measurement; plain lines to a file, as from a service.
 "$top/build/app/headless/quillon-run" start --relays "$relays" --overall 10:00:00 \

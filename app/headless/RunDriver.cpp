@@ -2,6 +2,7 @@
 
 #include "app/headless/ConsoleLines.h"
 #include "run/RelayWords.h"
+#include "run/RunControl.h"
 #include "run/record/EventDetails.h"
 
 namespace quillon {
@@ -146,12 +147,15 @@ std::optional<TExitCode> TRunDriver::Check() {
         EndSent_ = true;
         Session_.End();
     } else if (Running && !EndSent_ && Session_.Halted() && !Session_.Recovering()) {
-        if (Options_.OnHalt == ohEnd) {
+        // --on-halt is for faults; a pause (the lab's) holds the run until it is resumed.
+        const bool Paused = Session_.Run().HaltReport == kPausedReport;
+        if (Options_.OnHalt == ohEnd && !Paused) {
             EndSent_ = true;
             Session_.EndAtHalt();
         } else if (!HaltTold_) {
             HaltTold_ = true;
-            Console_.Note("Halted: " + FirstLine(Session_.Run().HaltReport) +
+            Console_.Note((Paused ? std::string("Paused.")
+                                  : "Halted: " + FirstLine(Session_.Run().HaltReport)) +
                           " The relays are open; SIGUSR1 resumes the run, Ctrl-C ends it.");
         }
     }

@@ -365,6 +365,26 @@ TRunReport ReadReportFile(const std::string& Path, std::string& Fault) {
     return Json ? ReadReportJson(*Json, Fault) : TRunReport{};
 }
 
+std::optional<TJson> ReportJsonOfEvent(const std::string& Detail, std::string& Fault) {
+    const size_t Json = Detail.find(".json");
+    if (Json == std::string::npos) {
+        Fault = "no report file named: " + Detail;
+        return std::nullopt;
+    }
+    const std::string Path = Detail.substr(0, Json + 5);
+    const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);
+    if (!Text.Error.empty()) {
+        Fault = Path + " cannot be read: " + Text.Error;
+        return std::nullopt;
+    }
+    std::string Error;
+    std::optional<TJson> Report = TJson::Parse(Text.Contents, Error);
+    if (!Report) {
+        Fault = Path + ": " + Error;
+    }
+    return Report;
+}
+
 TReportCheck CheckReport(const std::string& Path) {
     TReportCheck Check;
     const TUserFileRead Text = ReadUserFile(Path, kMostReportBytes);

@@ -92,6 +92,10 @@ constexpr size_t kMostReportBytes = size_t{64} << 20;
 // unread when it is no regular file or longer than kMostReportBytes.
 TRunReport ReadReportFile(const std::string& Path, std::string& Fault);
 
+// The JSON of the report a "Report written" event names in its Detail ("….json, ….pdf"), for
+// whoever hands it on; Fault says why it cannot be read.
+std::optional<TJson> ReportJsonOfEvent(const std::string& Detail, std::string& Fault);
+
 // What checking a report's files found: a line per file, and whether every file still holds
 // what the report says.
 struct TReportCheck {

@@ -20,13 +20,13 @@ state_is() { lab_retained quillon/bench-1/status | lab_json_is ".State == \"$1\"
 running() { state_is running; }
 replied() { lab_payloads quillon/bench-1/reply "$E2E_DIR/sub" | jq -c --arg id "$1" 'select(.Id == $id)' | grep .; }
 
-# A long run that takes commands, its output a line per event.
+# A long run that takes commands; a pause holds it, whatever --on-halt says of faults.
 {
     printf '[GENERAL]\nPSMAX=2\n[SIMULATOR]\nNOISE=0\n'
     lab_ini bench-1 Commands=on
 } >Quillon_6.ini
 lab_subscribe 'quillon/bench-1/reply' "$E2E_DIR/sub"
-"$program" start --overall 1:00:00 --on-halt wait >"$E2E_DIR/out" 2>"$E2E_DIR/err" &
+"$program" start --overall 1:00:00 >"$E2E_DIR/out" 2>"$E2E_DIR/err" &
 run=$!
 E2E_PIDS+=("$run")
 e2e_wait_for 20 "the bench running on the broker" running
@@ -44,6 +44,7 @@ command operator '{"Command": "pause", "Id": "o1", "By": "ann@lab"}'
 e2e_wait_for 10 "the pause's reply" replied o1 >/dev/null
 replied o1 | jq -e '.Result == "done"' >/dev/null || e2e_fail "pause: $(replied o1)"
 e2e_wait_for 10 "the paused status" state_is paused
+e2e_wait_for 10 "the pause told" grep -q "^Paused. The relays are open" "$E2E_DIR/err"
 command operator '{"Command": "pause", "Id": "o2", "By": "ann@lab"}'
 e2e_wait_for 10 "the second pause's reply" replied o2 >/dev/null
 replied o2 | jq -e '.Result == "refused" and .Reason == "the run is halted already"' >/dev/null ||
