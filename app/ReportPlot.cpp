@@ -60,7 +60,7 @@ std::string FixedVolts(double V) {
 }  // namespace
 
 TReportPlots::TReportPlots(const TRunReport& Report, const std::string& Folder)
-    : Report_(Report), Trend_(ReadStatsTrend(Report, Folder)) {}
+    : Report_(Report), Read_(ReadReportTrend(Report, Folder)), Trend_(Read_.Trend) {}
 
 int32_t TReportPlots::Count() const {
     return Trend_.Rows > 0 ? Trend_.Data.LaneCount() : 0;
@@ -147,6 +147,9 @@ std::vector<std::string> TReportPlots::Notes() const {
     std::vector<std::string> Notes;
     if (Count() == 0) {
         std::string Line = "No statistics rows of this run could be read, so there is no plot";
+        if (!Read_.StoreFault.empty()) {
+            Notes.push_back("The run's store was not used: " + Read_.StoreFault + ".");
+        }
         if (!Trend_.Missing.empty()) {
             Line += ": " + Trend_.Missing.front();
             if (Trend_.Missing.size() > 1) {
@@ -157,16 +160,24 @@ std::vector<std::string> TReportPlots::Notes() const {
         return Notes;
     }
     Notes.push_back(
-        "Each plot: the band shaded, each log interval's lowest to highest reading as the light "
-        "trace, its mean as the dark line, red outside the band. Lines across: halt (amber), "
-        "pause or the program's end (blue), resume (green), reset (black), device error "
-        "(orange).");
+        std::string("Each plot: the band shaded, ") +
+        (Read_.FromStore ? "the lowest to highest reading of each stretch of the run's "
+                           "store"
+                         : "each log interval's lowest to highest reading") +
+        " as the light trace, its mean as the dark line, red outside the band. Lines "
+        "across: halt (amber), pause or the program's end (blue), resume (green), reset "
+        "(black), device error (orange).");
+    if (!Read_.StoreFault.empty()) {
+        Notes.push_back("The run's store was not used: " + Read_.StoreFault +
+                        "; the plots are drawn from the statistics rows.");
+    }
     for (const TRunEvent& Event : Report_.Tally.Events) {
         if (Event.Kind == reResumedAfterInterruption && Event.RunSecs) {
             Notes.push_back("The program ended during the run and it went on at " +
                             SecsToStr(*Event.RunSecs, sfFull) +
                             " (the green line there): the plots hold its readings before and "
-                            "after, from the statistics rows.");
+                            "after, from the " +
+                            (Read_.FromStore ? "run's store." : "statistics rows."));
         }
     }
     for (const std::string& Line : Trend_.Missing) {

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "run/files/StatsTrend.h"
+#include "run/files/ReportTrend.h"
 #include "run/record/RunReport.h"
 
 namespace quillon {
 
-// The report's voltage plots, one per relay in use: the run's whole trend from its statistics
-// rows, drawn as the trend window draws it but on paper, with the band, the min/max envelope,
-// readings out of the band in red at their value and the run's marks; the volt and the time
-// axis as the PDF's own text around the picture.
+// The report's voltage plots, one per relay in use: the run's whole trend from its store, or
+// without one from its statistics rows, drawn as the trend window draws it but on paper, with the
+// band, the min/max envelope, readings out of the band in red at their value and the run's marks;
+// the volt and the time axis as the PDF's own text around the picture.
 class TReportPlots {
   public:
-    // Reads the statistics files Report names, beside it in Folder.
+    // Reads the store or the statistics files Report names, beside it in Folder.
     TReportPlots(const TRunReport& Report, const std::string& Folder);
 
     // How many plots to draw: none when no row of the run could be read.
@@ -32,7 +32,8 @@ class TReportPlots {
 
   private:
     const TRunReport& Report_;
-    TStatsTrend Trend_;
+    TReportTrend Read_;
+    const TStatsTrend& Trend_;
 };
 
 }  // namespace quillon

@@ -3,9 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <atomic>
+#include <limits>
+#include <memory>
 
 #include "run/files/LogFileReader.h"
 #include "run/files/LogTrend.h"
+#include "run/files/StoreArchive.h"
+#include "run/files/StoreTrend.h"
 
 namespace quillon {
 
@@ -46,6 +51,10 @@ void TTrendTool::RefreshTimeTimer() {
 }
 
 void TTrendTool::OpenLog(const QString& Path) {
+    if (Path.endsWith(QStringLiteral(".sqlite"), Qt::CaseInsensitive)) {
+        OpenRun(Path);
+        return;
+    }
     const QString name = QFileInfo(Path).fileName();
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,6 +69,22 @@ void TTrendTool::OpenLog(const QString& Path) {
         return;
     }
     Window()->ShowLog(name, LogTrend(read.Rows));
+}
+
+void TTrendTool::OpenRun(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    // A past run's store holds all of it: memory keeps its latest hours of seconds, the picture
+    // reads the rest from the store.
+    const std::string path = Path.toStdString();
+    TStoreTrend read = ReadStoreTrend(
+        path, false,
+        std::make_shared<TStoreArchive>(
+            path, std::make_shared<std::atomic<int64_t>>(std::numeric_limits<int64_t>::max())));
+    if (!read.Fault.empty()) {
+        ReportLater(name.toStdString() + " is not a run store this program reads.\n" + read.Fault);
+        return;
+    }
+    Window()->ShowLog(name, std::move(read.Data));
 }
 
 void TTrendTool::ReportLater(const std::string& Message) {

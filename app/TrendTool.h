@@ -18,8 +18,8 @@ namespace quillon {
 inline constexpr const char* kTrendWindowPlace = "Trend";
 
 // The "Voltage trend" window of the main window: F7 in the window opens it. It shows the
-// session's trend, drawn again a moment after the run changes it, opens log files for it, and
-// its place is kept in the settings store.
+// session's trend, drawn again a moment after the run changes it, opens log files and past
+// runs' stores for it, and its place is kept in the settings store.
 class TTrendTool {
   public:
     // window, run, registry and feedback must outlive the tool.
@@ -36,10 +36,12 @@ class TTrendTool {
     // The run's trend changed: a shown window draws it again a moment later, so a run's ticks
     // cost a few redraws a second, not one each.
     void RunChanged();
-    // Reads the file at Path as a log and shows it; a file that is not a log is told why.
+    // Reads the file at Path as a log, or as a run's store when its name ends in ".sqlite", and
+    // shows it; a file that is neither is told why.
     void OpenLog(const QString& Path);
 
   private:
+    void OpenRun(const QString& Path);
     void RefreshTimeTimer();
     // The error box, once the event that met the error is done.
     void ReportLater(const std::string& Message);

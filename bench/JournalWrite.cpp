@@ -25,7 +25,8 @@ void BM_JournalWrite(benchmark::State& State) {
     const std::unique_ptr<TDailyCsvFile> Log = MakeCsvLogFile(Folder.Path());
     const std::unique_ptr<TDailyCsvFile> Events = MakeEventsFile(Folder.Path());
     const std::unique_ptr<TDailyCsvFile> Stats = MakeStatsFile(Folder.Path());
-    TJournalFile Journal(Folder / "run-journal.json", TRunDataFiles{*Log, *Events, *Stats});
+    TStoreFile Store(Folder.Path());
+    TJournalFile Journal(Folder / "run-journal.json", TRunDataFiles{*Log, *Events, *Stats, Store});
     TTestPlan Plan;
     Plan.PSMAX = 8;
     Plan.ApplyRelayCount(8);

@@ -88,7 +88,8 @@ struct TLongRun {
 // The whole report of a run of range(0) hours: the files hashed, the JSON and the PDF written.
 void BM_RunReport(benchmark::State& State) {
     TLongRun Run(static_cast<int32_t>(State.range(0)));
-    TReportFile Reports(Run.Folder.Path(), TRunDataFiles{*Run.Log, *Run.Events, *Run.Stats},
+    TStoreFile Store(Run.Folder.Path());
+    TReportFile Reports(Run.Folder.Path(), TRunDataFiles{*Run.Log, *Run.Events, *Run.Stats, Store},
                         WriteReportPdf);
     for (auto _ : State) {
         Reports.Hand(Run.Report);

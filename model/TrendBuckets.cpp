@@ -38,6 +38,17 @@ size_t SlotOf(int64_t Index) {
     return static_cast<size_t>(Index & ((int64_t{1} << TChunk::kShift) - 1));
 }
 
+// Frees the chunks wholly before Index, up to the one still filling; the first index held after.
+template <typename TChunk>
+int64_t FreeBefore(std::vector<std::unique_ptr<TChunk>>& Chunks, int64_t Index, int64_t From) {
+    const auto Whole = static_cast<size_t>(std::max<int64_t>(Index, 0) >> TChunk::kShift);
+    for (size_t C = static_cast<size_t>(From >> TChunk::kShift); C < std::min(Whole, Chunks.size());
+         ++C) {
+        Chunks[C].reset();
+    }
+    return std::max(From, static_cast<int64_t>(Whole) << TChunk::kShift);
+}
+
 }  // namespace
 
 // A stretch of stored buckets summed; Min and Max stay floats, as stored, until the end.
@@ -89,6 +100,13 @@ void TTrendPyramid::Store(int32_t Level) {
     TCoarseChunk& Chunk = *ChunkOf(Coarse_[Level - 1], Open.Index, true);
     Chunk.Buckets[SlotOf<TCoarseChunk>(Open.Index)] =
         TCoarseBucket{Min, Max, static_cast<float>(S.Mean()), S.Count};
+}
+
+void TTrendPyramid::DropBefore(int32_t Level, int64_t Index) {
+    const auto L = static_cast<size_t>(Level);
+    Index = std::min(Index, Open_[L].Index);
+    HeldFrom_[L] = Level == 0 ? FreeBefore(Seconds_, Index, HeldFrom_[L])
+                              : FreeBefore(Coarse_[L - 1], Index, HeldFrom_[L]);
 }
 
 TTrendSummary TTrendPyramid::Bucket(int32_t Level, int64_t Index) const {

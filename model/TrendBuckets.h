@@ -100,6 +100,12 @@ class TTrendPyramid {
     // Buckets First to End (not included) of Level summed: a view's column in one pass, its
     // running lowest, highest and sum kept in registers.
     TTrendSummary Sum(int32_t Level, int64_t First, int64_t End) const;
+    // Lets go of Level's stored buckets before Index, a chunk at a time: they read as empty
+    // from then on. Never the bucket still filling.
+    void DropBefore(int32_t Level, int64_t Index);
+    // The first bucket of Level still held: those before it were let go.
+    int64_t HeldFrom(int32_t Level) const { return HeldFrom_[static_cast<size_t>(Level)]; }
+
     // The bucket of Level that holds the latest reading; -1 before the first.
     int64_t LastBucket(int32_t Level) const {
         return Open_[0].Index < 0 ? -1
@@ -181,6 +187,7 @@ class TTrendPyramid {
     static constexpr double kMeanSteps = 65536.0;
 
     std::array<TOpenBucket, kTrendLevels> Open_;
+    std::array<int64_t, kTrendLevels> HeldFrom_{};
     // Fixed-size chunks: a run of days never copies what it holds to grow.
     std::vector<std::unique_ptr<TSecondChunk>> Seconds_;
     std::array<std::vector<std::unique_ptr<TCoarseChunk>>, kTrendLevels - 1> Coarse_;

@@ -24,7 +24,31 @@ void TTrendData::Begin(std::vector<TTrendLane> Lanes, bool Recent) {
     EndSecs_ = 0;
     LastSecs_ = 0;
     JoinSecs_ = 0;
+    Archive_.reset();
+    NextLetGo_ = 0;
     ++Revision_;
+}
+
+void TTrendData::SetArchive(std::shared_ptr<const TTrendArchive> Archive) {
+    Archive_ = std::move(Archive);
+    NextLetGo_ = 0;
+    LetGo();
+}
+
+void TTrendData::LetGo() {
+    if (Archive_ == nullptr || LastSecs_ < static_cast<double>(NextLetGo_)) {
+        return;
+    }
+    // Looked at again a chunk of seconds later: letting go is a chunk at a time.
+    NextLetGo_ = static_cast<int64_t>(LastSecs_) + 1024;
+    const int64_t Held = Archive_->HeldBefore();
+    const auto Seconds = std::min(Held, static_cast<int64_t>(LastSecs_ - kTrendSecondsHeld));
+    const auto Sixteens =
+        std::min(Held, static_cast<int64_t>(LastSecs_ - kTrendSixteensHeld)) / TrendBucketSecs(1);
+    for (TTrendPyramid& Pyramid : Pyramids_) {
+        Pyramid.DropBefore(0, Seconds);
+        Pyramid.DropBefore(1, Sixteens);
+    }
 }
 
 void TTrendData::AddBand(int32_t Lane, const TTrendBand& Band) {
@@ -50,6 +74,7 @@ void TTrendData::Add(double Secs, const std::array<double, kRelayCount>& Values,
         }
     }
     Recent_.Add(Secs, Shown.data(), Kept);
+    LetGo();
 }
 
 void TTrendData::Add(double FromSecs, double ToSecs,
@@ -78,6 +103,19 @@ void TTrendData::Add(double FromSecs, double ToSecs,
             }
         }
     }
+}
+
+void TTrendData::AddSecond(int64_t Second,
+                           const std::array<TTrendSummary, kRelayCount>& Summaries) {
+    LastSecs_ = std::max(LastSecs_, static_cast<double>(Second + 1));
+    EndSecs_ = std::max(EndSecs_, LastSecs_);
+    ++Revision_;
+    for (int32_t Lane = 0; Lane < LaneCount(); ++Lane) {
+        if (Summaries[Lane].Count != 0) {
+            Pyramids_[static_cast<size_t>(Lane)].Add(Second, Summaries[Lane]);
+        }
+    }
+    LetGo();
 }
 
 void TTrendData::Mark(double Secs, TTrendMarkKind Kind, std::string Text) {
@@ -122,6 +160,30 @@ double TTrendData::Columns(int32_t Lane, double FromSecs, double ColumnSecs,
     return std::max(Width, JoinSecs_);
 }
 
+void TTrendData::ColumnsFromArchive(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
+                                    double FromSecs, double ColumnSecs,
+                                    std::span<TTrendSummary> Out) const {
+    const auto Width = static_cast<double>(TrendBucketSecs(Level));
+    const auto Columns = static_cast<int64_t>(Out.size());
+    // Placed as memory places them: a narrow bucket whole into the column of its middle, a wide
+    // one into each column it covers.
+    Archive_->Buckets(Lane, Level, First, Last, [&](int64_t Index, const TTrendSummary& Bucket) {
+        const double Start = static_cast<double>(Index) * Width;
+        int64_t C0 = 0;
+        int64_t C1 = 0;
+        if (Width <= ColumnSecs) {
+            C0 = C1 = static_cast<int64_t>(std::floor((Start + Width / 2 - FromSecs) / ColumnSecs));
+        } else {
+            C0 = static_cast<int64_t>(std::floor((Start - FromSecs) / ColumnSecs));
+            C1 = static_cast<int64_t>(std::ceil((Start + Width - FromSecs) / ColumnSecs)) - 1;
+        }
+        for (int64_t C = std::clamp<int64_t>(C0, 0, Columns - 1);
+             C <= std::clamp<int64_t>(C1, 0, Columns - 1); ++C) {
+            Out[static_cast<size_t>(C)].Merge(Bucket);
+        }
+    });
+}
+
 void TTrendData::ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
                                     double FromSecs, double ColumnSecs,
                                     std::span<TTrendSummary> Out) const {
@@ -129,6 +191,15 @@ void TTrendData::ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, 
     const auto Columns = static_cast<int64_t>(Out.size());
     const double PerSec = 1 / ColumnSecs;
     const TTrendPyramid& Pyramid = Pyramids_[static_cast<size_t>(Lane)];
+    // What memory let go comes from the archive; the rest from memory, from where it holds.
+    if (Archive_ != nullptr && Level < TTrendArchive::kLevels && First < Pyramid.HeldFrom(Level)) {
+        ColumnsFromArchive(Lane, Level, First, std::min(Last, Pyramid.HeldFrom(Level) - 1),
+                           FromSecs, ColumnSecs, Out);
+        First = Pyramid.HeldFrom(Level);
+        if (First > Last) {
+            return;
+        }
+    }
     if (Width <= ColumnSecs) {
         // Each into the column of its middle; one astride the view's edge into the edge's
         // column, so the run's latest readings show in Whole run however little of their

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/TrendArchive.h"
 #include "model/TrendBuckets.h"
 #include "model/TrendRecent.h"
 #include "platform/Colors.h"
@@ -55,9 +57,16 @@ inline constexpr size_t kTrendRecentTicks = 48000;
 // are left out. The other marks each wait for the operator.
 inline constexpr size_t kMostDeviceErrorMarks = 10000;
 
+// With an archive, the seconds are held this far back, and the 16 s buckets this far: a whole
+// run's view reads a level no finer than a 1920th of the run, so a whole run is always drawn
+// from memory, and only a zoom into what is older reads the archive.
+inline constexpr double kTrendSecondsHeld = 9 * 3600;
+inline constexpr double kTrendSixteensHeld = 36 * 3600;
+
 // The readings of a run's relays over its time, in seconds from its start: every tick's for
 // the last ten minutes, and per second (with coarser levels) for all of it; and the run's
-// marks. Its memory stays bounded for runs of days.
+// marks. Its memory stays bounded for runs of days; with an archive it stays flat, the older
+// seconds read from there.
 class TTrendData {
   public:
     // Begins afresh with these lanes (at most kRelayCount); Recent says whether the latest
@@ -78,6 +87,9 @@ class TTrendData {
     // wide as it lasted. FromSecs is never before the last time kept; not kept tick by tick.
     void Add(double FromSecs, double ToSecs,
              const std::array<TTrendSummary, kRelayCount>& Summaries);
+    // One second's readings of each lane, summed exactly as they came, as a run's store keeps
+    // them; Second is never before the last time kept.
+    void AddSecond(int64_t Second, const std::array<TTrendSummary, kRelayCount>& Summaries);
     void Mark(double Secs, TTrendMarkKind Kind, std::string Text);
 
     const std::vector<TTrendMark>& Marks() const { return Marks_; }
@@ -85,11 +97,21 @@ class TTrendData {
     void SetFacts(TTrendFacts Facts) { Facts_ = std::move(Facts); }
     // The latest time anything was kept at; 0 before that.
     double EndSecs() const { return EndSecs_; }
+    // The time the latest readings count at: never earlier than those before.
+    double LastSecs() const { return LastSecs_; }
     // Two readings further apart than this are not joined into one trace, whatever the zoom.
     double JoinSecs() const { return JoinSecs_; }
     void SetJoinSecs(double Secs) { JoinSecs_ = Secs; }
+    // From now on the finest levels older than they are held go, once Archive holds them, and
+    // are read from it; none keeps them all.
+    void SetArchive(std::shared_ptr<const TTrendArchive> Archive);
     // Changes with everything kept, so a view knows when to draw again.
     uint64_t Revision() const { return Revision_; }
+
+    // Lane's buckets, level by level.
+    const TTrendPyramid& Pyramid(int32_t Lane) const {
+        return Pyramids_[static_cast<size_t>(Lane)];
+    }
 
     // Lane's readings summed into Out.size() columns of ColumnSecs each, the first from
     // FromSecs. A bucket narrower than a column goes whole into the column that holds its
@@ -99,6 +121,10 @@ class TTrendData {
                    std::span<TTrendSummary> Out) const;
 
   private:
+    // Lets go of what the archive holds and memory need not.
+    void LetGo();
+    void ColumnsFromArchive(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
+                            double FromSecs, double ColumnSecs, std::span<TTrendSummary> Out) const;
     void ColumnsFromBuckets(int32_t Lane, int32_t Level, int64_t First, int64_t Last,
                             double FromSecs, double ColumnSecs, std::span<TTrendSummary> Out) const;
     // The ticks from StartSecs on, into columns counted from FromSecs.
@@ -115,6 +141,8 @@ class TTrendData {
     double LastSecs_ = 0;
     double JoinSecs_ = 0;
     uint64_t Revision_ = 0;
+    std::shared_ptr<const TTrendArchive> Archive_;
+    int64_t NextLetGo_ = 0;  // the second from which memory is looked at again
 };
 
 }  // namespace quillon

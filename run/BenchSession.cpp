@@ -33,7 +33,7 @@ TBenchSession::TBenchSession(TBenchSessionServices Services, TRunWindow& Window)
                             Services_.OpenCsvFile, Services_.Watches, Services_.Program,
                             Services_.WriteReportPdf, Services_.ReportHeading},
              Tally_),
-      Trend_(Plan_, Run_),
+      Trend_(Plan_, Run_, &Files_),
       Heard_({&Files_, &Trend_, &Tally_}),
       Recorder_(TRunRecorderContext{Services_.Clock, Services_.Counter, Run_,
                                     [this] { return Running(); }, Heard_}),

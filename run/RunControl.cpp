@@ -75,7 +75,7 @@ void TRunControl::StartRun() {
     // The journal, with the new run's empty tally, goes before the run's first row: it names
     // each file before the file holds a row of the run.
     if (!ResumeFrom_) {
-        X_.Files.BeginRun();
+        X_.Files.BeginRun(Run.StartedAt);
         X_.Tally.Restore(TTallyState{});
         X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
         X_.Recorder.Started(X_.Plan);
@@ -84,7 +84,7 @@ void TRunControl::StartRun() {
     if (Run.CyclesDone > 0) {
         X_.Window.SetCompletedText(CompletedText(Run.CyclesDone));
     }
-    X_.Files.BeginRun(ResumeFrom_->RunFiles);
+    X_.Files.BeginRun(ResumeFrom_->Started, ResumeFrom_->RunFiles);
     X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
     X_.Recorder.Resumed(X_.Plan, ResumedDetail(X_.Plan, Run));
     const bool Halted = ResumeFrom_->Halted;
@@ -118,7 +118,7 @@ void TRunControl::ResumeEnding(const TRunJournal& Journal) {
     Run.HaltReport = Journal.HaltReport;
     Run.EndCause = Journal.EndCause;
     if (Journal.State == jsEnded) {
-        X_.Files.BeginRun(Journal.RunFiles);
+        X_.Files.BeginRun(Journal.Started, Journal.RunFiles);
         X_.Files.WriteReport(Report(Journal.Written));
         X_.Files.CloseJournal();
         return;
@@ -126,7 +126,7 @@ void TRunControl::ResumeEnding(const TRunJournal& Journal) {
     Run.LastCount = X_.Counter.Count();
     Run.SettleUntil = Run.LastCount;
     ShowRunActive();
-    X_.Files.BeginRun(Journal.RunFiles);
+    X_.Files.BeginRun(Journal.Started, Journal.RunFiles);
     X_.TestTime.SetEnabled(true);
     X_.Files.WriteJournal(X_.Plan, X_.Bench, Run);
     EndRun();
@@ -144,7 +144,7 @@ void TRunControl::ReportDiscarded(const TRunJournal& Journal, const TRunEvent& D
     Report.Ending = rnDiscarded;
     Report.Tally = Journal.Tally;
     Report.Tally.Events.push_back(Discarded);
-    X_.Files.BeginRun(Journal.RunFiles);
+    X_.Files.BeginRun(Journal.Started, Journal.RunFiles);
     X_.Files.WriteReport(std::move(Report));
     X_.Files.CloseJournal();
 }

@@ -12,10 +12,13 @@
 #include "platform/LocalClock.h"
 #include "run/RunTexts.h"
 #include "run/RunWatch.h"
+#include "run/TrendSink.h"
 #include "run/files/DailyCsvFile.h"
 #include "run/files/FileWriter.h"
 #include "run/files/JournalFile.h"
 #include "run/files/ReportFile.h"
+#include "run/files/StoreArchive.h"
+#include "run/files/StoreFile.h"
 #include "run/record/RunJournal.h"
 #include "run/record/RunRecord.h"
 #include "run/record/RunRecorder.h"
@@ -47,10 +50,10 @@ struct TRunFilesPlace {
     TReportHeading Heading{};
 };
 
-// The run's files: the day's log, statistics and events files, the run journal and the run's
-// report, written by a thread of their own that is started with the first row of any, so that
-// nothing of a run waits for the disk.
-class TRunFiles final : public TRunRecord {
+// The run's files: the day's log, statistics and events files, the run journal, the run's store
+// and its report, written by a thread of their own that is started with the first row of any,
+// so that nothing of a run waits for the disk.
+class TRunFiles final : public TRunRecord, public TTrendSink {
   public:
     // The journal keeps Tally's state, for a run gone on with to report all of itself.
     TRunFiles(TRunFilesPlace Place, const TRunTally& Tally);
@@ -59,9 +62,11 @@ class TRunFiles final : public TRunRecord {
     TRunFiles(const TRunFiles&) = delete;
     TRunFiles& operator=(const TRunFiles&) = delete;
 
-    // A run starts: the day's files it writes to from now on are its own, and for a run gone on
-    // with after an interruption those it wrote to Before.
-    void BeginRun(const std::optional<TRunFileNames>& Before = std::nullopt);
+    // A run started at Started begins, or goes on: the day's files it writes to from now on are
+    // its own, and for a run gone on with after an interruption those it wrote to Before, its
+    // store among them; a new run's store is named by Started.
+    void BeginRun(const TLocalTime& Started,
+                  const std::optional<TRunFileNames>& Before = std::nullopt);
     // The log row of this moment of the run, and beside it the statistics of the readings
     // compared since the previous row.
     void WriteLogRow(const TTestPlan& Plan, const TBenchState& Bench, const TRunState& Run,
@@ -75,8 +80,20 @@ class TRunFiles final : public TRunRecord {
                       const std::string& InterruptedBy = "");
     // The run ended: no journal is left to go on from.
     void CloseJournal();
-    // The report of the run that ended, made once the rows before it are in the files.
+    // The report of the run that ended, made once the rows before it are in the files and its
+    // store is closed.
     void WriteReport(TRunReport Report);
+
+    // The run's trend, to its store: opened as the trend begins, a transaction a second, the
+    // marks with the second after them.
+    void TrendBegun(const TTestPlan& Plan, const TLocalTime& Started) override;
+    void TrendSecond(int64_t Second,
+                     const std::array<TTrendSummary, kRelayCount>& Summaries) override;
+    void TrendMark(const TTrendMark& Mark) override;
+    // Read from the store the run went to before its interruption, on the caller's thread: a
+    // run is gone on with once.
+    std::optional<TTrendData> TrendBefore() override;
+    std::shared_ptr<const TTrendArchive> TrendArchive() override;
 
     // Hands what the files have reported since to the status line and to the run's record.
     void TakeReports(TRunTexts& Texts, TRunRecorder& Recorder);
@@ -89,6 +106,8 @@ class TRunFiles final : public TRunRecord {
 
   private:
     TFileWriter& Writer();
+    // The marks not yet written, as a batch of their own, and the store closed after them.
+    void CloseStore();
 
     TRunFilesPlace Place_;
     const TRunTally& Tally_;
@@ -96,6 +115,17 @@ class TRunFiles final : public TRunRecord {
     // The writer's.
     TJournalFile* Journals_ = nullptr;
     TReportFile* Reports_ = nullptr;
+    TStoreFile* Store_ = nullptr;
+    // The run's store; whether a run gone on with has one from before; the writer's word of how
+    // far the store holds the run, and the store as the trend's archive; the run's marks waiting
+    // for their second; why the run's store was left alone, to be told.
+    std::string StoreName_;
+    bool StoreBefore_ = false;
+    bool StoreRefused_ = false;
+    std::shared_ptr<std::atomic<int64_t>> StoreHeld_;
+    std::shared_ptr<TStoreArchive> Archive_;
+    std::vector<TStoreMark> Marks_;
+    std::string StoreFault_;
     // The tally's events the journal has been handed, and whether the next journal begins its
     // events file anew.
     size_t EventsHanded_ = 0;

@@ -44,6 +44,9 @@ TTrendWindow::TTrendWindow(QWidget* parent, const TTrendData& Run,
     C_.RunButton = Button(this, "Back to the run", "Show the run again in place of the log.");
     C_.OpenLogButton =
         Button(this, "Open log\u2026", "Show a log file's rows: each relay's Set and Read.");
+    C_.OpenRunButton = Button(this, "Open run\u2026",
+                              "Show a past run from its store: every second of its readings, "
+                              "with its halts, pauses and interruptions.");
     C_.ExportPngButton = Button(this, "Export PNG\u2026", "Save what is shown as a picture.");
     C_.ExportCsvButton = Button(
         this, "Export CSV\u2026",
@@ -52,9 +55,9 @@ TTrendWindow::TTrendWindow(QWidget* parent, const TTrendData& Run,
         tools->addWidget(w);
     }
     tools->addStretch();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{C_.SourceLabel, C_.RunButton, C_.OpenLogButton,
-                                         C_.ExportPngButton, C_.ExportCsvButton}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{C_.SourceLabel, C_.RunButton,
+                                                      C_.OpenLogButton, C_.OpenRunButton,
+                                                      C_.ExportPngButton, C_.ExportCsvButton}) {
         tools->addWidget(w);
     }
     layout->addLayout(tools);
@@ -83,7 +86,8 @@ TTrendWindow::TTrendWindow(QWidget* parent, const TTrendData& Run,
     connect(C_.WholeRunButton, &QPushButton::clicked, this, [this] { SetMode(tvWholeRun); });
     connect(C_.FollowButton, &QPushButton::clicked, this, [this] { SetMode(tvFollow); });
     connect(C_.RunButton, &QPushButton::clicked, this, [this] { ShowRun(); });
-    connect(C_.OpenLogButton, &QPushButton::clicked, this, [this] { ChooseLog(); });
+    connect(C_.OpenLogButton, &QPushButton::clicked, this, [this] { ChooseFile(false); });
+    connect(C_.OpenRunButton, &QPushButton::clicked, this, [this] { ChooseFile(true); });
     connect(C_.ExportPngButton, &QPushButton::clicked, this, [this] { ChooseExport(true); });
     connect(C_.ExportCsvButton, &QPushButton::clicked, this, [this] { ChooseExport(false); });
     resize(960, 560);
@@ -150,10 +154,13 @@ void TTrendWindow::ShowLanes() {
     }
 }
 
-void TTrendWindow::ChooseLog() {
+void TTrendWindow::ChooseFile(bool Run) {
+    // Either dialog takes either kind: the file decides how it is read.
+    const QString logs = QStringLiteral("Logs (Log *.csv);;CSV files (*.csv)");
+    const QString runs = QStringLiteral("Runs (Run *.sqlite)");
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open a log"), QString(),
-        QStringLiteral("Logs (Log *.csv);;CSV files (*.csv);;All files (*)"));
+        this, Run ? QStringLiteral("Open a run") : QStringLiteral("Open a log"), QString(),
+        (Run ? runs + ";;" + logs : logs + ";;" + runs) + QStringLiteral(";;All files (*)"));
     if (!path.isEmpty()) {
         LogChosen_(path);
     }

@@ -24,6 +24,7 @@ struct TTrendWindowControls {
     QLabel* SourceLabel = nullptr;
     QPushButton* RunButton = nullptr;  // back to the run from a log
     QPushButton* OpenLogButton = nullptr;
+    QPushButton* OpenRunButton = nullptr;  // a past run's store
     QPushButton* ExportPngButton = nullptr;
     QPushButton* ExportCsvButton = nullptr;
     std::array<QCheckBox*, kRelayCount> LaneChecks{};  // the legend: a lane shown or hidden
@@ -34,7 +35,7 @@ struct TTrendWindowControls {
 class TTrendWindow : public QWidget {
   public:
     // A tool window of parent's showing Run, which must outlive it. LogChosen runs with the
-    // path of a file the operator chose to open as a log.
+    // path of a file the operator chose to open: a log, or a run's store.
     TTrendWindow(QWidget* parent, const TTrendData& Run,
                  std::function<void(const QString& Path)> LogChosen);
 
@@ -58,7 +59,8 @@ class TTrendWindow : public QWidget {
     void SetMode(TTrendMode Mode);
     void ShowMode();
     void ShowLanes();
-    void ChooseLog();
+    // The file dialog for a log, or for a run's store.
+    void ChooseFile(bool Run);
     void ChooseExport(bool Png);
 
     const TTrendData& Run_;

@@ -75,6 +75,10 @@ TRowOutcome TReportFile::Append(const TLocalTime&, const std::string&) {
     AddFiles("Log", Used.Log, Report);
     AddFiles("Events", Used.Events, Report);
     AddFiles("Stats", Used.Stats, Report);
+    // Closed by the row before, so it holds all it will.
+    if (!Used.Store.empty()) {
+        AddFiles("Store", {Used.Store}, Report);
+    }
 
     const std::string Base = FreeBaseName(Report.Ended);
     const std::string Name = std::filesystem::path(Base).filename().string();

@@ -12,9 +12,10 @@
 namespace quillon {
 
 // A run's start as one of the writer's files: each row makes the rows after it, in the day's
-// files, the run's. A row is empty, or for a run gone on with after an interruption the files
-// it used before (RunFileNamesJson). Not a row of data, but each one counts: a run that starts
-// while an earlier one's rows still wait for the disk must not take them for its own.
+// files, the run's. A row is the run's files (RunFileNamesJson): its store, and for a run gone on
+// with after an interruption the files it used before. Not a row of data, but each one counts: a
+// run that starts while an earlier one's rows still wait for the disk must not take them for its
+// own.
 class TRunStartMark final : public TWriterFile {
   public:
     explicit TRunStartMark(TRunDataFiles Files) : Files_(Files) {}

@@ -25,13 +25,14 @@ std::vector<std::string> PathsIn(const std::string& Folder, const std::vector<st
 }  // namespace
 
 TRunFileNames TRunDataFiles::Used() const {
-    return {NamesOf(Log.Used()), NamesOf(Events.Used()), NamesOf(Stats.Used())};
+    return {NamesOf(Log.Used()), NamesOf(Events.Used()), NamesOf(Stats.Used()), Store.Used()};
 }
 
 void TRunDataFiles::BeginUse(const TRunFileNames& Seed) const {
     Log.BeginUse(PathsIn(Log.Folder(), Seed.Log));
     Events.BeginUse(PathsIn(Events.Folder(), Seed.Events));
     Stats.BeginUse(PathsIn(Stats.Folder(), Seed.Stats));
+    Store.BeginUse(Seed.Store);
 }
 
 }  // namespace quillon

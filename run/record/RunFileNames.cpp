@@ -37,10 +37,14 @@ std::vector<std::string> ReadNames(const TJson& Json, const char* Key, std::stri
 }  // namespace
 
 TJson RunFileNamesJson(const TRunFileNames& Names) {
-    return TJson::Object()
-        .Set("Log", NamesJson(Names.Log))
-        .Set("Events", NamesJson(Names.Events))
-        .Set("Stats", NamesJson(Names.Stats));
+    TJson Json = TJson::Object()
+                     .Set("Log", NamesJson(Names.Log))
+                     .Set("Events", NamesJson(Names.Events))
+                     .Set("Stats", NamesJson(Names.Stats));
+    if (!Names.Store.empty()) {
+        Json.Set("Store", Names.Store);
+    }
+    return Json;
 }
 
 TRunFileNames ReadRunFileNames(const TJson& Json, std::string& Fault) {
@@ -52,6 +56,13 @@ TRunFileNames ReadRunFileNames(const TJson& Json, std::string& Fault) {
         if (!Fault.empty()) {
             return {};
         }
+    }
+    if (const TJson* Store = Json.Find("Store")) {
+        if (Store->Kind() != TJson::jkString || !PlainFileName(Store->AsString())) {
+            Fault = "RunFiles: Store is not a file's name in the working folder";
+            return {};
+        }
+        Names.Store = Store->AsString();
     }
     return Names;
 }

@@ -13,6 +13,8 @@ struct TRunFileNames {
     std::vector<std::string> Log;
     std::vector<std::string> Events;
     std::vector<std::string> Stats;
+    // The run's store; none before the run has one.
+    std::string Store;
 };
 
 TJson RunFileNamesJson(const TRunFileNames& Names);

@@ -58,6 +58,8 @@ const char* EventName(TRunEventKind kind) {
             return "Alarm sent";
         case reAlarmFailed:
             return "Alarm failed";
+        case reStoreError:
+            return "Store error";
     }
     return "";
 }

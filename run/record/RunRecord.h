@@ -39,9 +39,11 @@ enum TRunEventKind : uint8_t {
     // The alarms: one sent to a place, or why one could not be.
     reAlarmSent,
     reAlarmFailed,
+    // The run's store could not be made, read or written: the run goes on without it.
+    reStoreError,
 };
 // The last of the kinds, for whoever goes through them all.
-inline constexpr TRunEventKind kLastRunEventKind = reAlarmFailed;
+inline constexpr TRunEventKind kLastRunEventKind = reStoreError;
 
 // The name in the events file's Event column: short and fixed, for a spreadsheet's filter.
 const char* EventName(TRunEventKind kind);

@@ -206,6 +206,10 @@ double HighMargin(const TPData& Relay, const TReadingStats& Stats) {
     return (Relay.TarV + Relay.TolV) - Stats.Max;
 }
 
+TTestPlan ReadPlanFilePlan(const TJson& PlanFile, std::string& Fault) {
+    return ReadPlanJson(JournalFormOfPlan(PlanFile, Fault), kRelayCount, Fault);
+}
+
 TJson ReportJson(const TRunReport& Report) {
     TJson Relays = TJson::Array();
     for (int32_t i = 0; i < Report.Plan.PSCount; ++i) {

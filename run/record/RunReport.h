@@ -36,7 +36,7 @@ const char* RunEndingWord(TRunEnding Ending);
 // and the SHA-256 of those bytes. The day's files go on taking rows after the report, so a file
 // is checked by its first Bytes.
 struct TReportedFile {
-    std::string Kind;  // "Log", "Events", "Stats"
+    std::string Kind;  // "Log", "Events", "Stats", "Store"
     std::string Name;
     uint64_t Bytes = 0;
     std::string Sha256;
@@ -73,6 +73,10 @@ using TReportPdfWriter =
 // lay above TarV - TolV and its highest below TarV + TolV; negative beyond a limit.
 double LowMargin(const TPData& Relay, const TReadingStats& Stats);
 double HighMargin(const TPData& Relay, const TReadingStats& Stats);
+
+// The plan of a plan file's JSON (PlanFileJson's), as a report or a run's store keeps it, on the
+// defaults for what it does not keep; Fault says why not.
+TTestPlan ReadPlanFilePlan(const TJson& PlanFile, std::string& Fault);
 
 // The report as JSON, with its format and version, its verdict first.
 TJson ReportJson(const TRunReport& Report);

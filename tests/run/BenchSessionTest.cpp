@@ -302,9 +302,9 @@ TEST_F(BenchSessionTest, TheReportOfARunAgreesWithItsStatsAndEventsFiles) {
     for (const TJson& file : report->Find("Files")->Items()) {
         names.push_back(file.Find("Kind")->AsString() + ": " + file.Find("Name")->AsString());
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Log: Log 2024.03.14.csv", "Events: Events 2024.03.14.csv",
-                                        "Stats: Stats 2024.03.14.csv"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Log: Log 2024.03.14.csv", "Events: Events 2024.03.14.csv",
+                         "Stats: Stats 2024.03.14.csv", "Store: Run 2024.03.14 09.05.07.sqlite"}));
     EXPECT_TRUE(CheckReport(reportPath).Unchanged) << "the report's row added to the events";
     const std::string log = Folder / "Log 2024.03.14.csv";
     std::string text = testkit::ReadWholeFile(log);

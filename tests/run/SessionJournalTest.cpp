@@ -10,8 +10,10 @@
 #include <mutex>
 
 #include "run/NoRunWindow.h"
+#include "run/files/StoreTrend.h"
 #include "run/record/RunJournal.h"
 #include "tests/common/SlowDisk.h"
+#include "tests/common/TrendBucketList.h"
 #include "tests/run/SessionFixture.h"
 
 namespace quillon {
@@ -23,7 +25,9 @@ using namespace std::chrono_literals;
 // times in the stretch of the cycle where every relay is open (closed by the program's end
 // twice, dropped as by a crash once) and a new one going on from the journal: the rows and the
 // relay words written are those of the run that went through, and it ends at 10:00:00. Its
-// report tells the readings and switches of the whole run and names every file it wrote.
+// report tells the readings and switches of the whole run and names every file it wrote. Its
+// trend, in the session and in its one store, is the whole run's, each interruption marked
+// where it fell.
 TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
     struct TOutcome {
         std::vector<std::string> Rows;
@@ -38,9 +42,34 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         std::array<int64_t, 8> Switches{};
         std::array<int64_t, 8> StatsCounts{};
         std::array<int64_t, 8> ClosedAtInterruption{};
+        // The trend's marks of going on after the program's end, in the session at the run's
+        // end and in the store; the readings of PS1 in the run's first hour in both, the
+        // trend's buckets in both, and why the store could not be read.
+        std::vector<double> ResumeMarks;
+        std::vector<double> StoredResumeMarks;
+        std::array<int64_t, 2> FirstHourReadings{};
+        std::vector<testkit::TBucketRow> Buckets;
+        std::vector<testkit::TBucketRow> StoredBuckets;
+        std::string StoreFault;
+    };
+    // PS1's readings in the first hour of Data, and the times of its marks of going on after
+    // the program's end.
+    const auto firstHour = [](const TTrendData& data) {
+        std::array<TTrendSummary, 1> hour{};
+        data.Columns(0, 0, 3600, hour);
+        return static_cast<int64_t>(hour[0].Count);
+    };
+    const auto resumeMarks = [](const TTrendData& data) {
+        std::vector<double> secs;
+        for (const TTrendMark& mark : data.Marks()) {
+            if (mark.Kind == tmResume && mark.Text.rfind("after the program's end", 0) == 0) {
+                secs.push_back(mark.Secs);
+            }
+        }
+        return secs;
     };
     // The second interruption is a crash unless every one is the program's end.
-    const auto run = [](const std::vector<double>& interruptions, bool crash) {
+    const auto run = [&](const std::vector<double>& interruptions, bool crash) {
         TFakeDeviceLibrary devices;
         devices.AddDevice(0, 0x8010);
         devices.AddDevice(1, 0x8040);
@@ -99,6 +128,9 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                 ++next;
             }
         }
+        outcome.ResumeMarks = resumeMarks(session->Trend().Data());
+        outcome.FirstHourReadings[0] = firstHour(session->Trend().Data());
+        outcome.Buckets = testkit::BucketList(session->Trend().Data());
         session->Close("The test ended the program");
         EXPECT_FALSE(ReadJournalFile(journalPath, 8)) << "a run that ended leaves no journal";
         for (const char* name : {"Log 2024.03.14.csv", "Log 2024.03.14_1.csv",
@@ -133,6 +165,14 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
             }
             for (const TJson& file : report->Find("Files")->Items()) {
                 outcome.ReportedFiles.push_back(file.Find("Name")->AsString());
+                if (file.Find("Kind")->AsString() == "Store") {
+                    const TStoreTrend stored =
+                        ReadStoreTrend(folder / file.Find("Name")->AsString(), false);
+                    outcome.StoreFault = stored.Fault;
+                    outcome.StoredBuckets = testkit::BucketList(stored.Data);
+                    outcome.StoredResumeMarks = resumeMarks(stored.Data);
+                    outcome.FirstHourReadings[1] = firstHour(stored.Data);
+                }
                 if (file.Find("Kind")->AsString() != "Stats") {
                     continue;
                 }
@@ -149,7 +189,8 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         return outcome;
     };
     const TOutcome through = run({}, false);
-    const TOutcome interrupted = run({3600 + 60, 4 * 3600 + 90.5, 7 * 3600 + 100}, true);
+    const std::vector<double> at = {3600 + 60, 4 * 3600 + 90.5, 7 * 3600 + 100};
+    const TOutcome interrupted = run(at, true);
     EXPECT_EQ(interrupted.Resumes, 3);
     EXPECT_EQ(through.Rows.size(), 300u);
     EXPECT_EQ(interrupted.Rows, through.Rows);
@@ -165,7 +206,30 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                   "Log 2024.03.14.csv", "Log 2024.03.14_1.csv", "Log 2024.03.14_2.csv",
                   "Log 2024.03.14_3.csv", "Events 2024.03.14.csv", "Events 2024.03.14_1.csv",
                   "Events 2024.03.14_2.csv", "Events 2024.03.14_3.csv", "Stats 2024.03.14.csv",
-                  "Stats 2024.03.14_1.csv", "Stats 2024.03.14_2.csv", "Stats 2024.03.14_3.csv"}));
+                  "Stats 2024.03.14_1.csv", "Stats 2024.03.14_2.csv", "Stats 2024.03.14_3.csv",
+                  "Run 2024.03.14 09.05.07.sqlite"}));
+
+    EXPECT_EQ(interrupted.StoreFault, "");
+    EXPECT_EQ(through.StoreFault, "");
+    EXPECT_GT(through.FirstHourReadings[0], 0);
+    for (const TOutcome* outcome : {&through, &interrupted}) {
+        EXPECT_EQ(outcome->FirstHourReadings[0], through.FirstHourReadings[0]);
+        EXPECT_EQ(outcome->FirstHourReadings[1], through.FirstHourReadings[0]);
+    }
+    for (const TOutcome* outcome : {&through, &interrupted}) {
+        EXPECT_GT(outcome->Buckets.size(), 20000u);
+        EXPECT_TRUE(outcome->StoredBuckets == outcome->Buckets);
+    }
+    EXPECT_TRUE(through.ResumeMarks.empty());
+    ASSERT_EQ(interrupted.ResumeMarks.size(), 3u);
+    EXPECT_EQ(interrupted.StoredResumeMarks, interrupted.ResumeMarks);
+    for (size_t i = 0; i < at.size(); ++i) {
+        // Where the program ended; after the crash, where its journal last told, at most a log
+        // interval before.
+        const double after = i == 1 ? 120 : 1;
+        EXPECT_GE(interrupted.ResumeMarks[i], at[i] - after) << i;
+        EXPECT_LE(interrupted.ResumeMarks[i], at[i] + 1) << i;
+    }
 
     // Interrupted in the stretch where PS1..PS7 are closed, and the log row of the cycle still
     // to come: each relay closed then was opened before the run went on and closed again, two

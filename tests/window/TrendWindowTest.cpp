@@ -202,6 +202,48 @@ TEST_F(TrendWindowTest, OpenLogShowsALogsRowsAndSaysWhyAFileIsNotOne) {
     EXPECT_FALSE(Tool().Window()->ShowsLog());
 }
 
+// A run's store opens as a log does, drawn as the run was, with its marks; a file that is no
+// store is told why.
+TEST_F(TrendWindowTest, OpenRunShowsAPastRunFromItsStoreAndSaysWhyAFileIsNotOne) {
+    StartOneRelay();
+    PressF7();
+    TickFor(20);
+    F().Session().End();
+    for (int k = 0; k < 100 && (Running() || Recovering()); ++k) {
+        Tick();
+        Recover();
+    }
+    ASSERT_FALSE(Running());
+    ASSERT_TRUE(F().WaitLogWritten());
+    const std::string Name = "Run 2024.03.14 09.05.07.sqlite";
+    EXPECT_EQ(W().OpenRunButton->text(), "Open run\u2026");
+    Tool().OpenLog(QString::fromStdString(Folder + "/" + Name));
+    ASSERT_TRUE(Tool().Window()->ShowsLog());
+    EXPECT_EQ(W().SourceLabel->text(), QString::fromStdString(Name));
+    EXPECT_TRUE(W().WholeRunButton->isChecked());
+    const TTrendData& Shown = *W().Picture->Data();
+    const TTrendData& Run = F().Session().Trend().Data();
+    ASSERT_EQ(Shown.LaneCount(), 1);
+    EXPECT_EQ(W().LaneChecks[0]->text(), "PS1");
+    std::array<TTrendSummary, 30> Stored{};
+    std::array<TTrendSummary, 30> Kept{};
+    Shown.Columns(0, 0, 1, Stored);
+    Run.Columns(0, 0, 1, Kept);
+    for (size_t k = 0; k < Kept.size(); ++k) {
+        EXPECT_EQ(Stored[k].Count, Kept[k].Count) << k;
+        EXPECT_EQ(Stored[k].Sum, Kept[k].Sum) << k;
+    }
+    EXPECT_GT(Kept[5].Count, 0u);
+    ASSERT_EQ(Shown.Marks().size(), Run.Marks().size());
+    EXPECT_EQ(Shown.Marks().back().Kind, tmEnd);
+
+    Tool().OpenLog(QString::fromStdString(WriteFile("notes.sqlite", "Name,Value\r\nx,1\r\n")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Feedback.Errors.size(), 1u);
+    EXPECT_EQ(Feedback.Errors[0],
+              "notes.sqlite is not a run store this program reads.\nfile is not a database");
+}
+
 TEST_F(TrendWindowTest, ExportsWhatIsShownAsAPictureAndAsCsv) {
     StartOneRelay();
     PressF7();
