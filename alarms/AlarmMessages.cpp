@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alarms/AlarmPlaces.h"
 #include "run/record/JsonTime.h"
 #include "support/TheseUtils.h"
 
@@ -73,14 +74,6 @@ std::string HeaderText(const std::string& Text) {
     return Ascii ? Line : "=?UTF-8?B?" + Base64(Line) + "?=";
 }
 
-std::string Joined(const std::vector<std::string>& Items) {
-    std::string Text;
-    for (const std::string& Item : Items) {
-        Text += (Text.empty() ? "" : ", ") + Item;
-    }
-    return Text;
-}
-
 }  // namespace
 
 std::string AlarmText(const TAlarm& Alarm) {
@@ -139,11 +132,11 @@ std::string MailMessage(const TAlarm& Alarm, const std::string& From,
                         const std::vector<std::string>& To) {
     const std::string Crlf = "\r\n";
     std::string Mail = "Date: " + MailDate(Alarm.Raised) + Crlf + "From: " + HeaderText(From) +
-                       Crlf + "To: " + HeaderText(Joined(To)) + Crlf + "Message-ID: <" + Alarm.Id +
-                       "@quillon6.alarm>" + Crlf + "X-Quillon-Alarm-Id: " + Alarm.Id + Crlf +
-                       "Subject: " + HeaderText(AlarmText(Alarm)) + Crlf + "MIME-Version: 1.0" +
-                       Crlf + "Content-Type: text/plain; charset=UTF-8" + Crlf +
-                       "Content-Transfer-Encoding: 8bit" + Crlf + Crlf;
+                       Crlf + "To: " + HeaderText(CommaList(To)) + Crlf + "Message-ID: <" +
+                       Alarm.Id + "@quillon6.alarm>" + Crlf + "X-Quillon-Alarm-Id: " + Alarm.Id +
+                       Crlf + "Subject: " + HeaderText(AlarmText(Alarm)) + Crlf +
+                       "MIME-Version: 1.0" + Crlf + "Content-Type: text/plain; charset=UTF-8" +
+                       Crlf + "Content-Transfer-Encoding: 8bit" + Crlf + Crlf;
     Mail += AlarmText(Alarm) + Crlf + Crlf;
     const std::pair<const char*, std::string> Fields[] = {
         {"Bench", Alarm.Bench},

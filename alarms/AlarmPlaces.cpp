@@ -9,14 +9,6 @@ namespace {
 // Enough of a digest to tell a lab's places apart.
 constexpr size_t kKeyDigits = 16;
 
-std::string Joined(const std::vector<std::string>& Items) {
-    std::string Text;
-    for (const std::string& Item : Items) {
-        Text += (Text.empty() ? "" : ", ") + Item;
-    }
-    return Text;
-}
-
 }  // namespace
 
 std::vector<TAlarmPlace> AlarmPlaces(const TAlarmSettings& Settings) {
@@ -26,7 +18,7 @@ std::vector<TAlarmPlace> AlarmPlaces(const TAlarmSettings& Settings) {
             {apWebhook, Url, "webhook " + Sha256Hex(Url).substr(0, kKeyDigits), UrlHost(Url)});
     }
     if (!Settings.Smtp.empty()) {
-        const std::string To = Joined(Settings.To);
+        const std::string To = CommaList(Settings.To);
         Places.push_back({apMail, Settings.Smtp,
                           "mail " + Sha256Hex(Settings.Smtp + "\n" + To).substr(0, kKeyDigits),
                           To});
@@ -45,6 +37,14 @@ std::string UrlHost(const std::string& Url) {
         Authority.erase(0, At + 1);
     }
     return Authority;
+}
+
+std::string CommaList(const std::vector<std::string>& Items) {
+    std::string Text;
+    for (const std::string& Item : Items) {
+        Text += (Text.empty() ? "" : ", ") + Item;
+    }
+    return Text;
 }
 
 }  // namespace quillon

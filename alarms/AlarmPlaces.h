@@ -29,4 +29,7 @@ std::vector<TAlarmPlace> AlarmPlaces(const TAlarmSettings& Settings);
 // or query; empty when it names none.
 std::string UrlHost(const std::string& Url);
 
+// "a, b, c", for the places a message names.
+std::string CommaList(const std::vector<std::string>& Items);
+
 }  // namespace quillon

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -13,14 +12,6 @@
 namespace quillon {
 
 namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const size_t First = Text.find_first_not_of(" \t\r");
-    if (First == std::string::npos) {
-        return {};
-    }
-    return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
-}
 
 std::string Lower(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),
@@ -57,19 +48,12 @@ std::vector<std::string> CommaList(const std::string& Text) {
     size_t From = 0;
     while (From <= Text.size()) {
         const size_t Comma = std::min(Text.find(',', From), Text.size());
-        if (std::string Item = Trimmed(Text.substr(From, Comma - From)); !Item.empty()) {
+        if (std::string Item = TrimmedIniValue(Text.substr(From, Comma - From)); !Item.empty()) {
             Items.push_back(std::move(Item));
         }
         From = Comma + 1;
     }
     return Items;
-}
-
-std::string FromFolder(const std::string& Path, const std::string& Folder) {
-    if (Path.empty() || !std::filesystem::path(Path).is_relative()) {
-        return Path;
-    }
-    return (std::filesystem::path(Folder) / Path).string();
 }
 
 }  // namespace
@@ -87,7 +71,7 @@ TAlarmSettingsRead AlarmSettingsFromIni(const std::vector<TIniEntry>& Entries,
         if (Entry.Section != "ALARMS") {
             continue;
         }
-        const std::string Value = Trimmed(Entry.Value);
+        const std::string Value = TrimmedIniValue(Entry.Value);
         const auto Switch = std::find(kSwitchKeys.begin(), kSwitchKeys.end(), Entry.Key);
         if (Switch != kSwitchKeys.end()) {
             Switches[static_cast<size_t>(Switch - kSwitchKeys.begin())] = Value;
@@ -106,9 +90,9 @@ TAlarmSettingsRead AlarmSettingsFromIni(const std::vector<TIniEntry>& Entries,
         } else if (Entry.Key == "USER") {
             Settings.User = Value;
         } else if (Entry.Key == "PASSWORDFILE") {
-            Settings.PasswordFile = FromFolder(Value, Folder);
+            Settings.PasswordFile = IniPath(Value, Folder);
         } else if (Entry.Key == "CAFILE") {
-            Settings.CAFile = FromFolder(Value, Folder);
+            Settings.CAFile = IniPath(Value, Folder);
         }
     }
     for (auto& [Number, Url] : Webhooks) {

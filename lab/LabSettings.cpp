@@ -1,28 +1,11 @@
 #include "lab/LabSettings.h"
 
-#include <filesystem>
-
 #include "platform/SecretFile.h"
 #include "support/TheseUtils.h"
 
 namespace quillon {
 
 namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const size_t First = Text.find_first_not_of(" \t\r");
-    if (First == std::string::npos) {
-        return {};
-    }
-    return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
-}
-
-std::string FromFolder(const std::string& Path, const std::string& Folder) {
-    if (Path.empty() || !std::filesystem::path(Path).is_relative()) {
-        return Path;
-    }
-    return (std::filesystem::path(Folder) / Path).string();
-}
 
 // "mqtt://host[:port]" or "mqtts://host[:port]"; false when it is neither.
 bool ReadBroker(const std::string& Url, TLabSettings& Settings) {
@@ -103,7 +86,7 @@ std::optional<TLabSettings> LabSettingsFromIni(const std::vector<TIniEntry>& Ent
         if (Entry.Section != "LAB") {
             continue;
         }
-        const std::string Value = Trimmed(Entry.Value);
+        const std::string Value = TrimmedIniValue(Entry.Value);
         if (Entry.Key == "BROKER") {
             Broker = Value;
         } else if (Entry.Key == "BENCH") {
@@ -143,7 +126,7 @@ std::optional<TLabSettings> LabSettingsFromIni(const std::vector<TIniEntry>& Ent
         return std::nullopt;
     }
     Settings.Commands = Commands == "on";
-    Settings.CAFile = FromFolder(CAFile, Folder);
+    Settings.CAFile = IniPath(CAFile, Folder);
     if (!CAFile.empty() && !Settings.Tls) {
         Fault = "CAFile= is for an mqtts:// broker";
         return std::nullopt;
@@ -152,7 +135,7 @@ std::optional<TLabSettings> LabSettingsFromIni(const std::vector<TIniEntry>& Ent
     if (!PasswordFile.empty()) {
         std::string Why;
         const std::optional<std::string> Password =
-            ReadSecretFile(FromFolder(PasswordFile, Folder), Why);
+            ReadSecretFile(IniPath(PasswordFile, Folder), Why);
         if (!Password) {
             Fault = "PasswordFile: " + Why;
             return std::nullopt;

@@ -1,20 +1,6 @@
 #include "model/ReportHeading.h"
 
-#include <filesystem>
-
 namespace quillon {
-
-namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const size_t First = Text.find_first_not_of(" \t\r");
-    if (First == std::string::npos) {
-        return {};
-    }
-    return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
-}
-
-}  // namespace
 
 TReportHeading ReportHeadingFromIni(const std::vector<TIniEntry>& Entries,
                                     const std::string& Folder) {
@@ -24,16 +10,14 @@ TReportHeading ReportHeadingFromIni(const std::vector<TIniEntry>& Entries,
             continue;
         }
         if (Entry.Key == "LAB") {
-            Heading.Lab = Trimmed(Entry.Value);
+            Heading.Lab = TrimmedIniValue(Entry.Value);
         } else if (Entry.Key == "UNIT") {
-            Heading.Unit = Trimmed(Entry.Value);
+            Heading.Unit = TrimmedIniValue(Entry.Value);
         } else if (Entry.Key == "LOGO") {
-            Heading.Logo = Trimmed(Entry.Value);
+            Heading.Logo = TrimmedIniValue(Entry.Value);
         }
     }
-    if (!Heading.Logo.empty() && std::filesystem::path(Heading.Logo).is_relative()) {
-        Heading.Logo = (std::filesystem::path(Folder) / Heading.Logo).string();
-    }
+    Heading.Logo = IniPath(Heading.Logo, Folder);
     return Heading;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +65,21 @@ std::vector<TIniEntry> ReadIniFile(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return ParseIniText(text.str());
+}
+
+std::string TrimmedIniValue(const std::string& Value) {
+    const size_t First = Value.find_first_not_of(" \t\r");
+    if (First == std::string::npos) {
+        return {};
+    }
+    return Value.substr(First, Value.find_last_not_of(" \t\r") - First + 1);
+}
+
+std::string IniPath(const std::string& Value, const std::string& Folder) {
+    if (Value.empty() || !std::filesystem::path(Value).is_relative()) {
+        return Value;
+    }
+    return (std::filesystem::path(Folder) / Value).string();
 }
 
 }  // namespace quillon

@@ -17,6 +17,12 @@ struct TIniEntry {
 // A missing or unreadable file gives the entries read before the failure (none).
 std::vector<TIniEntry> ReadIniFile(const std::string& path);
 
+// A value as a section takes it: without the blanks, tabs and carriage returns around it.
+std::string TrimmedIniValue(const std::string& Value);
+
+// The path a value names: a relative one is taken from Folder, the INI file's own.
+std::string IniPath(const std::string& Value, const std::string& Folder);
+
 // The entries of a file's text, by the same rules.
 std::vector<TIniEntry> ParseIniText(const std::string& text);
 

@@ -62,6 +62,7 @@ libcrypto-3-x64.dll
 libcurl.dll
 libgcc_s_seh-1.dll
 libmosquitto.dll
+libsqlite3-0.dll
 libssl-3-x64.dll
 libstdc++-6.dll
 libwinpthread-1.dll
