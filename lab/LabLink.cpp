@@ -112,11 +112,15 @@ void TLabLink::PutStatus(bool Always) {
                                 LastEvent_,
                                 HaltedAt_,
                                 EventsDropped_};
-    std::string Unstamped = LabStatusMessage(Bench_, Facts, TLocalTime{});
-    if (!Always && Unstamped == LastStatus_) {
-        return;
+    if (Always) {
+        LastStatus_.clear();
+    } else {
+        std::string Unstamped = LabStatusMessage(Bench_, Facts, TLocalTime{});
+        if (Unstamped == LastStatus_) {
+            return;
+        }
+        LastStatus_ = std::move(Unstamped);
     }
-    LastStatus_ = std::move(Unstamped);
     Link_->PostNewest(Retained(Settings_.Topic("status"),
                                LabStatusMessage(Bench_, Facts, Services_.Clock.Now())));
 }
