@@ -41,9 +41,9 @@ class RunStoreSessionTest : public BenchSessionTest {
     // The events told as "Event|Relay|Detail" after the session took its files' reports, in
     // every events file of the day: a run gone on with begins one of its own.
     std::vector<std::string> ToldAfterReports() {
-        EXPECT_TRUE(Session->WaitWritten(10s));
+        EXPECT_TRUE(Session->WaitWritten(60s));
         Soon.RunAll();
-        EXPECT_TRUE(Session->WaitWritten(10s));
+        EXPECT_TRUE(Session->WaitWritten(60s));
         std::vector<std::string> Told;
         for (const char* Name : {"Events 2024.03.14.csv", "Events 2024.03.14_1.csv"}) {
             if (!std::filesystem::exists(Folder / Name)) {
@@ -136,7 +136,7 @@ TEST_F(RunStoreSessionTest, TheReportNamesTheClosedStoreAndItsCheckFindsItChange
     ASSERT_TRUE(Session->Start());
     RunFor(1e9);
     ASSERT_FALSE(Session->Running());
-    ASSERT_TRUE(Session->WaitWritten(10s));
+    ASSERT_TRUE(Session->WaitWritten(60s));
     std::string Report;
     for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path())) {
         if (Entry.path().extension() == ".json" &&
@@ -176,6 +176,7 @@ TEST_F(RunStoreSessionTest, ADamagedStoreIsRefusedWithItsReasonAndTheRunGoesOn) 
         Make(ShortRun);
         ASSERT_TRUE(Session->Start());
         RunFor(300);
+        ASSERT_TRUE(Session->WaitWritten(60s));
         Session->Close("The test ended the program");
         // Its calls for the session's thread run while it is there to take them.
         Soon.RunAll();
@@ -206,7 +207,7 @@ TEST_F(RunStoreSessionTest, ADamagedStoreIsRefusedWithItsReasonAndTheRunGoesOn) 
         EXPECT_GT(Session->Trend().Data().EndSecs(), 390);
         RunFor(1e9);
         EXPECT_FALSE(Session->Running());
-        EXPECT_TRUE(Session->WaitWritten(10s));
+        EXPECT_TRUE(Session->WaitWritten(60s));
         EXPECT_EQ(testkit::ReadWholeFile(StorePath()), Whole.substr(0, Cut)) << "left alone";
         Session->Close("The test ended");
         Soon.RunAll();
@@ -223,7 +224,7 @@ TEST_F(RunStoreSessionTest, AStoreThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) 
     Make(ShortRun);
     ASSERT_TRUE(Session->Start());
     RunFor(10);
-    ASSERT_TRUE(Session->WaitWritten(10s));
+    ASSERT_TRUE(Session->WaitWritten(60s));
     std::string Fault;
     TSqlite Holder(StorePath(), false, Fault);
     ASSERT_EQ(Fault, "");

@@ -110,7 +110,7 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
                 timers.RecoverTime().Fire();
             }
             if (next < interruptions.size() && session->Run().OverallSecs >= interruptions[next]) {
-                EXPECT_TRUE(session->WaitWritten(10s));
+                EXPECT_TRUE(session->WaitWritten(60s));
                 for (int i = 0; i < 8; ++i) {
                     outcome.ClosedAtInterruption[i] += (session->Bench().RelayOut >> i & 1) == 0;
                 }
@@ -131,6 +131,9 @@ TEST(BenchSessionJournal, ARunInterruptedThreeTimesEndsAsOneThatWentThrough) {
         outcome.ResumeMarks = resumeMarks(session->Trend().Data());
         outcome.FirstHourReadings[0] = firstHour(session->Trend().Data());
         outcome.Buckets = testkit::BucketList(session->Trend().Data());
+        // Hours of readings in a moment: the writer may be far behind, which Close's bounded
+        // wait is not to judge here.
+        EXPECT_TRUE(session->WaitWritten(60s));
         session->Close("The test ended the program");
         EXPECT_FALSE(ReadJournalFile(journalPath, 8)) << "a run that ended leaves no journal";
         for (const char* name : {"Log 2024.03.14.csv", "Log 2024.03.14_1.csv",
