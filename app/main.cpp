@@ -138,29 +138,22 @@ int main(int argc, char** argv) {
     services.ReportHeading = ReportHeadingFromIni(ini, workingFolder);
     services.ReportHeading.DeviceLibrary = devices.Name;
     services.ReportHeading.Simulated = devices.Bench != nullptr;
-    // The lab link's news reach the window's thread here.
-    QObject labCalls;
+    // The lab link's and the alarms' news reach the window's thread here.
+    QObject linkCalls;
+    const auto callSoon = [&linkCalls](std::function<void()> call) {
+        QMetaObject::invokeMethod(&linkCalls, std::move(call), Qt::QueuedConnection);
+    };
     std::string labFault;
     const std::unique_ptr<TLabLink> lab = LabLinkFromIni(
         ini, workingFolder,
         TLabBench{"", std::string("Vandrel Quillon 6 ") + kProgramVersion,
                   services.ReportHeading.DeviceLibrary, services.ReportHeading.Simulated, false},
-        TLabLinkServices{clock, MakeQtTimer,
-                         [&labCalls](std::function<void()> call) {
-                             QMetaObject::invokeMethod(&labCalls, std::move(call),
-                                                       Qt::QueuedConnection);
-                         }},
-        labFault);
+        TLabLinkServices{clock, MakeQtTimer, callSoon}, labFault);
     if (lab) {
         services.Watches.push_back(lab.get());
     }
-    // So are the alarms'.
-    QObject alarmCalls;
-    TProgramAlarms alarms(TProgramAlarmsPlace{
-        ini, workingFolder, services.JournalPath, counter, clock, MakeQtTimer,
-        [&alarmCalls](std::function<void()> call) {
-            QMetaObject::invokeMethod(&alarmCalls, std::move(call), Qt::QueuedConnection);
-        }});
+    TProgramAlarms alarms(TProgramAlarmsPlace{ini, workingFolder, services.JournalPath, counter,
+                                              clock, MakeQtTimer, callSoon});
     services.Watches.push_back(&alarms.Alarms());
     services.InterruptedRunFound = [&alarms](const TRunJournal& journal) {
         alarms.Alarms().InterruptedRunFound(journal);
