@@ -10,4 +10,7 @@ namespace quillon {
 // read.
 std::optional<std::string> ReadSecretFile(const std::string& Path, std::string& Fault);
 
+// The secret of a secret file's text: its first line, without its line end (LF or CR LF).
+std::string SecretOfText(const std::string& Text);
+
 }  // namespace quillon

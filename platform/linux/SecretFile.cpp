@@ -38,11 +38,7 @@ std::optional<std::string> ReadSecretFile(const std::string& Path, std::string& 
         Fault = Path + ": " + std::strerror(ReadError);
         return std::nullopt;
     }
-    Text = Text.substr(0, Text.find('\n'));
-    if (!Text.empty() && Text.back() == '\r') {
-        Text.pop_back();
-    }
-    return Text;
+    return SecretOfText(Text);
 }
 
 }  // namespace quillon

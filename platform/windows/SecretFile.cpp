@@ -28,11 +28,7 @@ std::optional<std::string> ReadSecretFile(const std::string& Path, std::string& 
         Fault = Path + ": " + SystemErrorLine(ReadError);
         return std::nullopt;
     }
-    Text = Text.substr(0, Text.find('\n'));
-    if (!Text.empty() && Text.back() == '\r') {
-        Text.pop_back();
-    }
-    return Text;
+    return SecretOfText(Text);
 }
 
 }  // namespace quillon
